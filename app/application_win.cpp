@@ -1,0 +1,87 @@
+#include "app/application_win.h"
+
+#include "clock/clock_page_win.h"
+#include "screensaver/pump_win.h"
+
+namespace tessaly {
+
+Application::Application() = default;
+
+Application::~Application() {
+  // Normal end of the message loop: the web view objects are released here.
+}
+
+void Application::terminateNow() {
+  TerminateProcess(GetCurrentProcess(), 0);
+  for (;;) {
+  }
+}
+
+void Application::startUp() {
+  singleInstance_.ensure();
+  deployClockPage();
+  displayInfo_.findSecondaryMonitor();
+  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  backdropWindow_.create([this] { layoutBackdropWindow(); });
+  displayInfo_.placeOnMonitor(backdropWindow_.hwnd(), 0, 0, displayInfo_.monitorWidth(),
+                              displayInfo_.monitorHeight(), true);
+  createWebViews();
+}
+
+int Application::run() {
+  if (TopLevelWindows::count() == 0) return 0;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void Application::layoutBackdropWindow() {
+  HWND window = backdropWindow_.hwnd();
+  SetForegroundWindow(window);
+  // Handled when messages are next processed, after the move to its monitor.
+  PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  queryDisplayMode(0, displayMode_);
+  backdropWindow_.applyLayout(
+      layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
+}
+
+void Application::layoutClockWindow() {
+  queryDisplayMode(0, displayMode_);
+  clockWindow_.applyLayout(layoutClock(displayMode_.width, displayMode_.height, scaleFactor_,
+                                       ClockWindow::kLoadingLabelSize,
+                                       ClockWindow::kCloseButtonSize, ClockWindow::kHintLabelSize));
+}
+
+void Application::applyDefaults() {
+  SettingsStore::applyDefaults(state_.settings);
+  state_.screensaverActive = true;
+  state_.hotkeyCaptureArmed = false;
+}
+
+void Application::createWebViews() {
+  if (!clockWindow_.exists()) clockWindow_.create();
+}
+
+void Application::clockWindowCreated() {
+  layoutClockWindow();
+  applyDefaults();
+  store_.loadOrCreate(state_.settings);
+  patchClockPage(state_.settings);
+  clockWindow_.setTimerPeriod(100);
+  setCursorVisible(false);
+}
+
+void Application::clockWindowSized() {}
+
+void Application::monitorTick() {}
+
+void Application::closeButtonClicked() {
+  terminateNow();
+}
+
+void Application::clockWindowDestroying() {}
+
+}  // namespace tessaly

@@ -1,0 +1,64 @@
+// The application: owns every subsystem and the process-wide state, runs the
+// start-up sequence and the message loop.
+#pragma once
+
+#include <windows.h>
+
+#include "app/app_state.h"
+#include "app/single_instance_win.h"
+#include "config/profile_file_win.h"
+#include "config/settings_store.h"
+#include "display/backdrop_window_win.h"
+#include "display/clock_window_win.h"
+#include "display/display_win.h"
+
+namespace tessaly {
+
+class Application final : public ClockWindow::Events {
+ public:
+  Application();
+  ~Application() override;
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  // The start-up routine; afterwards run() runs the message loop while any of
+  // the program's windows exists.
+  void startUp();
+  int run();
+
+  AppState& state() { return state_; }
+  SettingsStore& store() { return store_; }
+  ClockWindow& clockWindow() { return clockWindow_; }
+  BackdropWindow& backdropWindow() { return backdropWindow_; }
+
+  // Ends the process at once with exit code 0; nothing else runs.
+  [[noreturn]] static void terminateNow();
+
+ private:
+  // ClockWindow::Events
+  void clockWindowCreated() override;
+  void clockWindowSized() override;
+  void monitorTick() override;
+  void closeButtonClicked() override;
+  void clockWindowDestroying() override;
+
+  void layoutBackdropWindow();
+  void layoutClockWindow();
+  void applyDefaults();
+  // Builds a fresh environment and both web views, creating ClockWindow first
+  // when it does not exist yet.
+  void createWebViews();
+
+  AppState state_;
+  SingleInstance singleInstance_;
+  ProfileFile profileFile_;
+  DpapiVault vault_;
+  SettingsStore store_{profileFile_, vault_};
+  DisplayInfo displayInfo_;
+  double scaleFactor_ = 1.0;
+  DisplayMode displayMode_;
+  BackdropWindow backdropWindow_;
+  ClockWindow clockWindow_{*this};
+};
+
+}  // namespace tessaly

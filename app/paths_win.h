@@ -1,0 +1,26 @@
+// File-system helpers. Paths are UTF-8 texts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+// Full path of the running executable.
+std::string executablePath();
+// The folder holding the executable, without a trailing backslash.
+std::string runDirectory();
+// The user's temporary folder with its trailing backslash, or the empty text
+// when the system cannot say.
+std::string tempDirectory();
+// True when `path` names a file (not a folder).
+bool fileExists(std::string_view path);
+// Where the clock page is deployed: the temporary folder followed by "clock.html"
+// (the bare name when there is no temporary folder).
+std::string clockPagePath();
+
+// Whole-file helpers; both report success.
+bool readWholeFile(std::string_view path, std::string& bytes);
+bool writeWholeFile(std::string_view path, std::string_view bytes);
+
+}  // namespace tessaly

@@ -1,0 +1,69 @@
+#include "clock/page_patch.h"
+
+#include <algorithm>
+
+#include "config/settings.h"
+
+namespace tessaly {
+
+namespace {
+
+char lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::size_t findIgnoringCase(std::string_view text, std::string_view what) {
+  const auto it = std::search(text.begin(), text.end(), what.begin(), what.end(),
+                              [](char a, char b) { return lower(a) == lower(b); });
+  return it == text.end() ? std::string_view::npos : static_cast<std::size_t>(it - text.begin());
+}
+
+// Deletes what stands between the brightness head and the last tail after it.
+void clearBrightness(std::string& page) {
+  const std::size_t head = page.find(kBrightnessHead);
+  if (head == std::string::npos) return;
+  const std::size_t from = head + kBrightnessHead.size();
+  const std::size_t tail = page.rfind(kBrightnessTail);
+  if (tail == std::string::npos || tail < from) return;
+  page.erase(from, tail - from);
+}
+
+void setHourMode(std::string& page, std::string_view hourMode) {
+  if (hourMode == kHour12) {
+    replaceFirstIgnoringCase(page, kAmpmOff, kAmpmOn);
+  } else {
+    replaceFirstIgnoringCase(page, kAmpmOn, kAmpmOff);
+  }
+}
+
+}  // namespace
+
+bool replaceFirstIgnoringCase(std::string& text, std::string_view from, std::string_view to) {
+  const std::size_t at = findIgnoringCase(text, from);
+  if (at == std::string::npos) return false;
+  text.replace(at, from.size(), to);
+  return true;
+}
+
+std::string patchPage(std::string page, std::string_view hourMode, int brightness) {
+  setHourMode(page, hourMode);
+  clearBrightness(page);
+  const std::string cleared = std::string(kBrightnessHead) + std::string(kBrightnessTail);
+  const std::string filled = std::string(kBrightnessHead) +
+                             std::to_string(static_cast<long long>(brightness) + 30) +
+                             std::string(kBrightnessTail);
+  replaceFirstIgnoringCase(page, cleared, filled);
+  return page;
+}
+
+bool samePageApartFromPatch(std::string_view a, std::string_view b) {
+  auto normal = [](std::string_view page) {
+    std::string out(page);
+    setHourMode(out, kHour12);
+    clearBrightness(out);
+    return out;
+  };
+  return normal(a) == normal(b);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,34 @@
+# Windows build: the program, its web view component and the Wine-run tests.
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
+
+set(WIN32_LIBS user32 gdi32 shell32 advapi32 crypt32 comctl32 ole32 oleaut32 uuid msimg32 shlwapi)
+
+add_library(tessaly_shell STATIC ${WIN32_SOURCES})
+target_include_directories(tessaly_shell PUBLIC ${CMAKE_SOURCE_DIR})
+target_compile_options(tessaly_shell PRIVATE ${TESSALY_WARNINGS})
+target_link_libraries(tessaly_shell PUBLIC tessaly_core ${WIN32_LIBS})
+
+add_executable(tessaly WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp ${CMAKE_SOURCE_DIR}/app/resources.rc)
+target_compile_options(tessaly PRIVATE ${TESSALY_WARNINGS})
+target_link_options(tessaly PRIVATE -municode)
+target_link_libraries(tessaly PRIVATE tessaly_shell)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/edgeview/CMakeLists.txt)
+  add_subdirectory(edgeview)
+endif()
+
+# Unit tests of the Windows glue: GoogleTest built from Debian's sources.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+include(GoogleTest)
+
+file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
+add_executable(tessaly_win_tests ${WIN_TESTS})
+target_compile_options(tessaly_win_tests PRIVATE ${TESSALY_WARNINGS})
+target_link_libraries(tessaly_win_tests PRIVATE tessaly_shell GTest::gtest_main)
+gtest_discover_tests(tessaly_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/fakeruntime/CMakeLists.txt)
+  add_subdirectory(tests/fakeruntime)
+endif()

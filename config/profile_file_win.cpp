@@ -1,0 +1,139 @@
+#include "config/profile_file_win.h"
+
+#include <windows.h>
+#include <shlobj.h>
+#include <wincrypt.h>
+
+#include <vector>
+
+#include "app/handles_win.h"
+#include "app/paths_win.h"
+#include "app/text_win.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr char kFileName[] = "config.ini";
+
+// The ANSI profile functions read their path in the system's code page. A path
+// that code page cannot spell is handed over in its short form instead.
+std::string ansiPath(const std::string& path) {
+  const std::wstring wide = widen(path);
+  BOOL lossy = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, nullptr, 0,
+                                    nullptr, &lossy);
+  if (n > 0 && !lossy) {
+    std::string out(static_cast<std::size_t>(n), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.c_str(), -1, out.data(), n, nullptr,
+                        nullptr);
+    out.resize(static_cast<std::size_t>(n - 1));
+    return out;
+  }
+  // Shorten the folder (the file itself may not exist yet).
+  const auto slash = wide.find_last_of(L'\\');
+  const std::wstring folder = slash == std::wstring::npos ? L"." : wide.substr(0, slash);
+  std::wstring shortFolder(MAX_PATH, L'\0');
+  const DWORD len = GetShortPathNameW(folder.c_str(), shortFolder.data(), MAX_PATH);
+  if (len == 0 || len >= MAX_PATH) return utf8ToGbk(path);
+  shortFolder.resize(len);
+  std::wstring shortPath = shortFolder + wide.substr(slash == std::wstring::npos ? 0 : slash);
+  const int m = WideCharToMultiByte(CP_ACP, 0, shortPath.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(m > 0 ? m : 1), '\0');
+  WideCharToMultiByte(CP_ACP, 0, shortPath.c_str(), -1, out.data(), m, nullptr, nullptr);
+  out.resize(out.size() - 1);
+  return out;
+}
+
+bool canWriteOrCreate(const std::string& path) {
+  const std::wstring wide = widen(path);
+  if (fileExists(path)) {
+    UniqueFile file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+  }
+  // A trial file that goes away when closed: the first run must still find no file.
+  UniqueFile probe(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return static_cast<bool>(probe);
+}
+
+std::string roamingAppData() {
+  wchar_t buffer[MAX_PATH] = {};
+  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buffer))) {
+    return {};
+  }
+  return narrow(buffer);
+}
+
+}  // namespace
+
+std::string chooseConfigPath(const std::string& programDirectory,
+                             const std::string& appDataDirectory) {
+  const std::string beside = programDirectory + "\\" + kFileName;
+  if (canWriteOrCreate(beside) || appDataDirectory.empty()) return beside;
+  const std::string folder = appDataDirectory + "\\Tessaly";
+  CreateDirectoryW(widen(folder).c_str(), nullptr);  // already there is fine
+  return folder + "\\" + kFileName;
+}
+
+const std::string& ProfileFile::path() {
+  if (!path_) path_ = chooseConfigPath(runDirectory(), roamingAppData());
+  return *path_;
+}
+
+bool ProfileFile::exists() {
+  return fileExists(path());
+}
+
+void ProfileFile::createEmpty() {
+  // Failure is not reported: the settings then keep their defaults.
+  UniqueFile file(CreateFileW(widen(path()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+std::string ProfileFile::read(std::string_view key, std::string_view fallback) {
+  std::vector<char> buffer(kMaxValueBytes + 1, '\0');
+  const std::string section = utf8ToGbk(keys::kSection);
+  const std::string gbkKey = utf8ToGbk(key);
+  const std::string gbkFallback = utf8ToGbk(fallback);
+  const DWORD n =
+      GetPrivateProfileStringA(section.c_str(), gbkKey.c_str(), gbkFallback.c_str(), buffer.data(),
+                               static_cast<DWORD>(buffer.size()), ansiPath(path()).c_str());
+  return gbkToUtf8(std::string_view(buffer.data(), n));
+}
+
+void ProfileFile::write(std::string_view key, std::string_view value) {
+  const std::string section = utf8ToGbk(keys::kSection);
+  const std::string gbkKey = utf8ToGbk(key);
+  const std::string gbkValue = utf8ToGbk(value);
+  // Failure is not reported: the new value then lasts until the process ends.
+  WritePrivateProfileStringA(section.c_str(), gbkKey.c_str(), gbkValue.c_str(),
+                             ansiPath(path()).c_str());
+}
+
+std::optional<std::string> DpapiVault::protect(std::string_view plain) {
+  std::string bytes = utf8ToGbk(plain);
+  DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
+  DATA_BLOB out{};
+  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+    return std::nullopt;
+  }
+  UniqueLocal owner(out.pbData);
+  return std::string(reinterpret_cast<const char*>(out.pbData), out.cbData);
+}
+
+std::optional<std::string> DpapiVault::unprotect(std::string_view blob) {
+  std::string bytes(blob);
+  DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
+  DATA_BLOB out{};
+  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
+                          &out)) {
+    return std::nullopt;
+  }
+  UniqueLocal owner(out.pbData);
+  SecureZeroMemory(bytes.data(), bytes.size());
+  return gbkToUtf8(std::string_view(reinterpret_cast<const char*>(out.pbData), out.cbData));
+}
+
+}  // namespace tessaly

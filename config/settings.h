@@ -1,0 +1,65 @@
+// The user's settings: the in-memory record, the keys of config.ini and the
+// rules by which their texts are read. Portable; the file itself is reached
+// through SettingsFile (settings_store.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+// All texts are UTF-8 inside the program; config.ini holds them as code page 936.
+struct AppSettings {
+  int brightness = 90;
+  std::string hourMode = "12小时";
+  bool autostart = false;
+  bool passwordEnabled = false;
+  std::string password = "k3vt";
+  bool customThresholdEnabled = false;
+  int customThreshold = 0;  // stays 0 until first read from the file
+  int hotkeyVk = 122;       // F11
+};
+
+namespace keys {
+inline constexpr std::string_view kSection = "MAIN";
+inline constexpr std::string_view kAutostart = "是否自启";
+inline constexpr std::string_view kPasswordEnabled = "是否密码";
+inline constexpr std::string_view kPassword = "屏保密码";
+inline constexpr std::string_view kCustomThresholdEnabled = "是否自定义阈值";
+inline constexpr std::string_view kCustomThreshold = "自定义阈值";
+inline constexpr std::string_view kHotkey = "自定义热键";
+inline constexpr std::string_view kBrightness = "屏保亮度";
+inline constexpr std::string_view kHourMode = "小时制";
+// The backup password that the prompt accepts besides 屏保密码.
+inline constexpr std::string_view kBackupPassword = "备用密码";
+}  // namespace keys
+
+inline constexpr std::string_view kTrue = "真";
+inline constexpr std::string_view kFalse = "假";
+inline constexpr std::string_view kHour12 = "12小时";
+inline constexpr std::string_view kHour24 = "24小时";
+inline constexpr std::string_view kDefaultPassword = "k3vt";
+
+// Values longer than this many bytes are cut when read, as the profile functions
+// do with a buffer of 10240 bytes.
+inline constexpr std::size_t kMaxValueBytes = 10239;
+
+// True exactly when the text is "真".
+bool parseFlag(std::string_view text);
+std::string_view formatFlag(bool value);
+
+// Full-width characters fold to ASCII first; then the leading decimal integer is
+// taken as atoi takes it (leading white space, optional sign, digits). No number
+// gives 0; values beyond the 32-bit range saturate.
+int parseNumber(std::string_view text);
+
+// Folds full-width forms (U+FF01..U+FF5E, U+3000) of a UTF-8 text to ASCII.
+std::string foldFullWidth(std::string_view text);
+
+// Upper-case hexadecimal of bytes, and back. fromHex fails on an odd length or
+// a character that is not a hexadecimal digit (either case).
+std::string toHex(std::string_view bytes);
+std::optional<std::string> fromHex(std::string_view text);
+
+}  // namespace tessaly

@@ -1,0 +1,84 @@
+#include "config/settings_store.h"
+
+namespace tessaly {
+
+namespace {
+// A default no stored text can equal (profile values never hold control bytes
+// written by us), used to tell an absent key from an empty one.
+constexpr std::string_view kAbsent =
+    "\x01\x02"
+    "absent";
+}  // namespace
+
+std::string SettingsStore::readSetting(std::string_view key, std::string_view fallback) {
+  return file_.read(key, fallback);
+}
+
+void SettingsStore::writeSetting(std::string_view key, std::string_view value) {
+  file_.write(key, value);
+}
+
+std::string SettingsStore::protectPassword(std::string_view plain) {
+  const auto blob = vault_.protect(plain);
+  return blob ? toHex(*blob) : std::string();
+}
+
+std::string SettingsStore::unprotectPassword(std::string_view stored) {
+  if (stored.empty()) return {};
+  if (const auto blob = fromHex(stored)) {
+    if (auto plain = vault_.unprotect(*blob)) return std::move(*plain);
+  }
+  return std::string(stored);
+}
+
+std::string SettingsStore::readPassword(std::string_view fallback) {
+  const std::string stored = file_.read(keys::kPassword, "");
+  if (stored.empty()) return std::string(fallback);
+  return unprotectPassword(stored);
+}
+
+void SettingsStore::writePassword(std::string_view plain) {
+  file_.write(keys::kPassword, protectPassword(plain));
+}
+
+std::optional<std::string> SettingsStore::readBackupPassword() {
+  const std::string stored = file_.read(keys::kBackupPassword, kAbsent);
+  if (stored == kAbsent) return std::string(kDefaultPassword);
+  if (stored.empty()) return std::nullopt;
+  return unprotectPassword(stored);
+}
+
+void SettingsStore::applyDefaults(AppSettings& settings) {
+  const int threshold = settings.customThreshold;  // not a default: kept as it is
+  settings = AppSettings{};
+  settings.customThreshold = threshold;
+}
+
+void SettingsStore::loadOrCreate(AppSettings& settings) {
+  if (!file_.exists()) {
+    file_.createEmpty();
+    file_.write(keys::kAutostart, kFalse);
+    file_.write(keys::kPasswordEnabled, kFalse);
+    file_.write(keys::kPassword, protectPassword(kDefaultPassword));
+    file_.write(keys::kCustomThresholdEnabled, kFalse);
+    file_.write(keys::kCustomThreshold, "120");
+    file_.write(keys::kHotkey, "122");
+    file_.write(keys::kBrightness, "90");
+    file_.write(keys::kHourMode, kHour12);
+    return;
+  }
+  if (file_.read(keys::kBrightness, "").empty()) {
+    file_.write(keys::kBrightness, "90");
+    file_.write(keys::kHourMode, kHour12);
+  }
+  settings.autostart = parseFlag(file_.read(keys::kAutostart, ""));
+  settings.passwordEnabled = parseFlag(file_.read(keys::kPasswordEnabled, ""));
+  settings.customThresholdEnabled = parseFlag(file_.read(keys::kCustomThresholdEnabled, ""));
+  settings.password = readPassword(kDefaultPassword);
+  settings.customThreshold = parseNumber(file_.read(keys::kCustomThreshold, "120"));
+  settings.hotkeyVk = parseNumber(file_.read(keys::kHotkey, "122"));
+  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.hourMode = file_.read(keys::kHourMode, kHour12);
+}
+
+}  // namespace tessaly

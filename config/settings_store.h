@@ -1,0 +1,69 @@
+// The settings store: the one reader and writer of config.ini, section MAIN.
+// The file and the data-protection service are reached through two small
+// interfaces so that the load rules run the same on every platform.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "config/settings.h"
+
+namespace tessaly {
+
+// config.ini, section MAIN. Texts are UTF-8 here; the Windows side stores them
+// as code page 936.
+class SettingsFile {
+ public:
+  virtual ~SettingsFile() = default;
+  virtual bool exists() = 0;
+  // Creates the file with no bytes in it.
+  virtual void createEmpty() = 0;
+  // The value of `key`, or `fallback` when the key is absent. Long values are
+  // cut to kMaxValueBytes bytes.
+  virtual std::string read(std::string_view key, std::string_view fallback) = 0;
+  virtual void write(std::string_view key, std::string_view value) = 0;
+};
+
+// Protects secrets for the current user (the data-protection service on Windows).
+class PasswordVault {
+ public:
+  virtual ~PasswordVault() = default;
+  // The protected blob of `plain`, or nothing when protection fails.
+  virtual std::optional<std::string> protect(std::string_view plain) = 0;
+  // The plain bytes of a blob, or nothing when it does not unprotect.
+  virtual std::optional<std::string> unprotect(std::string_view blob) = 0;
+};
+
+class SettingsStore {
+ public:
+  SettingsStore(SettingsFile& file, PasswordVault& vault) : file_(file), vault_(vault) {}
+
+  // A key's text; without a default an absent key reads as the empty text.
+  std::string readSetting(std::string_view key, std::string_view fallback = {});
+  void writeSetting(std::string_view key, std::string_view value);
+
+  // The stored form of a password: the protected blob as upper-case hex. When
+  // protection fails nothing is stored rather than the password in the clear.
+  std::string protectPassword(std::string_view plain);
+  // The password of a stored text. A text that is not hex or does not unprotect
+  // is taken as the password itself (written by hand).
+  std::string unprotectPassword(std::string_view stored);
+
+  // 屏保密码 read and unprotected; an absent key or empty text gives `fallback`.
+  std::string readPassword(std::string_view fallback = {});
+  void writePassword(std::string_view plain);
+  // The backup password the prompt accepts as well: "k3vt" while the key is
+  // absent, nothing when it is present and empty.
+  std::optional<std::string> readBackupPassword();
+
+  static void applyDefaults(AppSettings& settings);
+  // The start-up load: the first run writes the eight keys, a later run reads them.
+  void loadOrCreate(AppSettings& settings);
+
+ private:
+  SettingsFile& file_;
+  PasswordVault& vault_;
+};
+
+}  // namespace tessaly

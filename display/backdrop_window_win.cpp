@@ -1,0 +1,40 @@
+#include "display/backdrop_window_win.h"
+
+#include "display/loading_screen_win.h"
+#include "ui/font_win.h"
+
+namespace tessaly {
+
+bool BackdropWindow::create(std::function<void()> created) {
+  created_ = std::move(created);
+  return createWindow(0, L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kStoredWidth,
+                      kStoredHeight) != nullptr;
+}
+
+void BackdropWindow::applyLayout(const Rect& window) {
+  MoveWindow(hwnd(), window.left, window.top, window.width, window.height, TRUE);
+  RECT actual{};
+  GetWindowRect(hwnd(), &actual);
+  const Rect label =
+      centred(actual.right - actual.left, actual.bottom - actual.top, kLoadingLabelSize);
+  MoveWindow(loadingLabel_, label.left, label.top, label.width, label.height, TRUE);
+}
+
+LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      loadingLabel_ = createLoadingLabel(hwnd(), L"Loading", kLoadingLabelSize.width,
+                                         kLoadingLabelSize.height, true);
+      loadingFont_ = makeFont(kLoadingFace, 96, kLoadingWeight);
+      SendMessageW(loadingLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(loadingFont_.get()), TRUE);
+      if (created_) created_();
+      return 0;
+    case WM_CTLCOLORSTATIC:
+      return paintLoadingLabel(reinterpret_cast<HDC>(wParam));
+    default:
+      break;
+  }
+  return defaultProc(message, wParam, lParam);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,37 @@
+// BackdropWindow: the second full-screen window, carrying a copy of the clock
+// onto a monitor other than the primary one.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/handles_win.h"
+#include "display/geometry.h"
+#include "ui/window_win.h"
+
+namespace tessaly {
+
+class BackdropWindow : public Window<BackdropWindow> {
+ public:
+  static constexpr int kStoredWidth = 619;
+  static constexpr int kStoredHeight = 369;
+  static constexpr ControlSize kLoadingLabelSize{384, 128};
+
+  static const wchar_t* className() { return L"TessalyBackdropWindow"; }
+  static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
+
+  // `created` runs during creation, before create() returns.
+  bool create(std::function<void()> created);
+  // Moves the window and centres "Loading" on the size it really got.
+  void applyLayout(const Rect& window);
+
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  std::function<void()> created_;
+  HWND loadingLabel_ = nullptr;
+  UniqueFont loadingFont_;
+};
+
+}  // namespace tessaly

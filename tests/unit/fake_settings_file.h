@@ -1,0 +1,64 @@
+// An in-memory config.ini section that behaves like the profile functions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "config/settings_store.h"
+
+namespace tessaly::testing {
+
+class FakeSettingsFile final : public SettingsFile {
+ public:
+  bool present = false;
+  // Keys in file order, as the profile functions keep them.
+  std::vector<std::pair<std::string, std::string>> lines;
+  std::vector<std::string> writes;  // "key=value" in the order written
+
+  bool exists() override { return present; }
+  void createEmpty() override {
+    present = true;
+    lines.clear();
+  }
+  std::string read(std::string_view key, std::string_view fallback) override {
+    for (const auto& [k, v] : lines) {
+      if (k == key) return v.substr(0, kMaxValueBytes);
+    }
+    return std::string(fallback);
+  }
+  void write(std::string_view key, std::string_view value) override {
+    present = true;
+    writes.push_back(std::string(key) + "=" + std::string(value));
+    for (auto& [k, v] : lines) {
+      if (k == key) {
+        v = value;
+        return;
+      }
+    }
+    lines.emplace_back(key, value);
+  }
+  std::optional<std::string> value(std::string_view key) const {
+    for (const auto& [k, v] : lines) {
+      if (k == key) return v;
+    }
+    return std::nullopt;
+  }
+};
+
+// Protects by wrapping in markers, so a test can tell protected blobs apart.
+class FakeVault final : public PasswordVault {
+ public:
+  bool failProtect = false;
+  std::optional<std::string> protect(std::string_view plain) override {
+    if (failProtect) return std::nullopt;
+    return "<" + std::string(plain) + ">";
+  }
+  std::optional<std::string> unprotect(std::string_view blob) override {
+    if (blob.size() < 2 || blob.front() != '<' || blob.back() != '>') return std::nullopt;
+    return std::string(blob.substr(1, blob.size() - 2));
+  }
+};
+
+}  // namespace tessaly::testing

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "clock/page_patch.h"
+
+namespace tessaly {
+namespace {
+
+const std::string kPage =
+    "<script>h({ampm: 0 === e.hourFormat, bg: e.showBg});\r\n"
+    "s({filter: \"brightness(\" + (e.brightness+60) / 100 + \")\"});</script>\r\n";
+
+std::string between(const std::string& page) {
+  const auto from = page.find(kBrightnessHead) + kBrightnessHead.size();
+  return page.substr(from, page.find(kBrightnessTail, from) - from);
+}
+
+TEST(PatchPage, HourFormatAndBrightnessFromTheSettings) {
+  const struct {
+    std::string_view hourMode;
+    int brightness;
+    std::string_view ampm;
+    std::string number;
+  } cases[] = {
+      {"12小时", 90, kAmpmOn, "120"},  {"24小时", 90, kAmpmOff, "120"},
+      {"", 0, kAmpmOff, "30"},         {"12小时 ", 100, kAmpmOff, "130"},
+      {"12小时", 150, kAmpmOn, "180"}, {"12小时", -50, kAmpmOn, "-20"},
+  };
+  for (const auto& c : cases) {
+    const std::string out = patchPage(kPage, c.hourMode, c.brightness);
+    EXPECT_NE(out.find(c.ampm), std::string::npos) << c.hourMode;
+    EXPECT_EQ(between(out), c.number) << c.brightness;
+    // Patching is idempotent and reversible.
+    EXPECT_EQ(patchPage(out, c.hourMode, c.brightness), out);
+    EXPECT_EQ(patchPage(patchPage(out, "24小时", 7), c.hourMode, c.brightness), out);
+  }
+}
+
+TEST(PatchPage, SnippetsAreFoundWithoutRegardToCaseWhereAllowed) {
+  // The hour snippet and the filling of a cleared brightness ignore case...
+  const std::string out = patchPage(
+      "x AMPM: 1 === E.HOURFORMAT, y FILTER: \"BRIGHTNESS(\" + () / 100 + \")\"", "12小时", 90);
+  EXPECT_EQ(out, "x ampm: 0 === e.hourFormat, y filter: \"brightness(\" + (120) / 100 + \")\"");
+  // ...but clearing looks for the head with case, so an upper-case expression stays.
+  const std::string upper = "FILTER: \"BRIGHTNESS(\" + (e.b) / 100 + \")\"";
+  EXPECT_EQ(patchPage(upper, "12小时", 90), upper);
+}
+
+TEST(PatchPage, MissingHeadOrTailKeepsTheExpressionButPatchesTheHour) {
+  for (const std::string& page :
+       {std::string("ampm: 0 === e.hourFormat, filter: \"brightness(\" + (x)"),
+        std::string("ampm: 0 === e.hourFormat, (x) / 100 + \")\"")}) {
+    const std::string out = patchPage(page, "24小时", 90);
+    EXPECT_NE(out.find(kAmpmOff), std::string::npos);
+    EXPECT_NE(out.find("(x)"), std::string::npos);
+  }
+}
+
+TEST(PatchPage, SeveralTailsLoseEverythingUpToTheLast) {
+  const std::string page = "filter: \"brightness(\" + (a) / 100 + \")\" mid (b) / 100 + \")\" end";
+  EXPECT_EQ(patchPage(page, "12小时", 90), "filter: \"brightness(\" + (120) / 100 + \")\" end");
+}
+
+TEST(SamePageApartFromPatch, IgnoresOnlyThePatchedSnippets) {
+  const std::string patched = patchPage(kPage, "24小时", 42);
+  EXPECT_TRUE(samePageApartFromPatch(patched, kPage));
+  EXPECT_TRUE(samePageApartFromPatch(kPage, kPage));
+  EXPECT_FALSE(samePageApartFromPatch(kPage.substr(0, kPage.size() - 10), kPage));  // truncated
+  std::string older = patched;
+  older.replace(older.find("bg"), 2, "BG");
+  EXPECT_FALSE(samePageApartFromPatch(older, kPage));
+  EXPECT_FALSE(samePageApartFromPatch("", kPage));
+}
+
+}  // namespace
+}  // namespace tessaly

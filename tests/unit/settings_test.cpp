@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "config/settings.h"
+#include "config/settings_store.h"
+#include "fake_settings_file.h"
+
+namespace tessaly {
+namespace {
+
+using testing::FakeSettingsFile;
+using testing::FakeVault;
+
+TEST(ParseFlag, OnlyTheExactTrueTextIsTrue) {
+  const struct {
+    std::string_view text;
+    bool expected;
+  } cases[] = {{"真", true}, {"假", false},  {"", false},   {"true", false},
+               {"1", false}, {"真 ", false}, {" 真", false}};
+  for (const auto& c : cases) EXPECT_EQ(parseFlag(c.text), c.expected) << c.text;
+}
+
+TEST(ParseNumber, TakesTheLeadingIntegerAsAtoiDoes) {
+  const struct {
+    std::string_view text;
+    int expected;
+  } cases[] = {
+      {"120", 120},
+      {"  42", 42},
+      {"\t7x", 7},
+      {"-5", -5},
+      {"+9", 9},
+      {"", 0},
+      {"F11", 0},
+      {"abc", 0},
+      {"12 34", 12},
+      {"１２０", 120},
+      {"－３", -3},
+      {"　１５", 15},
+      {"1２3", 123},
+      {"- 5", 0},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
+      {"\xff\xfe\x80", 0},
+      {"\xef\xbc", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseNumber(c.text), c.expected) << c.text;
+}
+
+TEST(Hex, RoundTripsAndRejectsWhatIsNotHex) {
+  const std::string bytes("\x00\x01\xab\xff k", 6);
+  EXPECT_EQ(toHex(bytes), "0001ABFF206B");
+  EXPECT_EQ(fromHex("0001ABFF206B"), bytes);
+  EXPECT_EQ(fromHex("0001abff206b"), bytes);
+  for (std::string_view bad : {"ABC", "GG", "12 4", "k3vt"}) {
+    EXPECT_FALSE(fromHex(bad).has_value()) << bad;
+  }
+}
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  FakeSettingsFile file;
+  FakeVault vault;
+  SettingsStore store{file, vault};
+  AppSettings settings;
+};
+
+TEST_F(SettingsStoreTest, FirstRunWritesTheEightKeysInOrderAndKeepsDefaults) {
+  SettingsStore::applyDefaults(settings);
+  store.loadOrCreate(settings);
+  const std::vector<std::string> expected = {
+      "是否自启=假",       "是否密码=假",    "屏保密码=" + toHex("<k3vt>"),
+      "是否自定义阈值=假", "自定义阈值=120", "自定义热键=122",
+      "屏保亮度=90",       "小时制=12小时"};
+  EXPECT_EQ(file.writes, expected);
+  EXPECT_EQ(settings.brightness, 90);
+  EXPECT_EQ(settings.hourMode, "12小时");
+  EXPECT_EQ(settings.password, "k3vt");
+  EXPECT_EQ(settings.hotkeyVk, 122);
+  EXPECT_EQ(settings.customThreshold, 0);  // read only from an existing file
+  EXPECT_FALSE(settings.customThresholdEnabled);
+}
+
+TEST_F(SettingsStoreTest, MissingOrEmptyBrightnessWritesNinetyAndTwelveHours) {
+  for (std::string_view brightness : {"absent", ""}) {
+    file = FakeSettingsFile{};
+    file.present = true;
+    file.lines = {{"小时制", "24小时"}};
+    if (brightness != "absent") file.lines.emplace_back("屏保亮度", brightness);
+    store.loadOrCreate(settings);
+    EXPECT_EQ(file.value("屏保亮度"), "90");
+    EXPECT_EQ(file.value("小时制"), "12小时");
+    EXPECT_EQ(settings.brightness, 90);
+    EXPECT_EQ(settings.hourMode, "12小时");
+  }
+}
+
+TEST_F(SettingsStoreTest, SectionWithOnlyBrightnessLoadsDefaultsAndWritesNothing) {
+  file.present = true;
+  file.lines = {{"屏保亮度", "55"}};
+  settings.autostart = settings.passwordEnabled = settings.customThresholdEnabled = true;
+  store.loadOrCreate(settings);
+  EXPECT_TRUE(file.writes.empty());
+  EXPECT_FALSE(settings.autostart);
+  EXPECT_FALSE(settings.passwordEnabled);
+  EXPECT_FALSE(settings.customThresholdEnabled);
+  EXPECT_EQ(settings.password, "k3vt");
+  EXPECT_EQ(settings.customThreshold, 120);
+  EXPECT_EQ(settings.hotkeyVk, 122);
+  EXPECT_EQ(settings.brightness, 55);
+  EXPECT_EQ(settings.hourMode, "12小时");
+}
+
+TEST_F(SettingsStoreTest, LoadsWhatTheFileHoldsWithoutRangeChecks) {
+  file.present = true;
+  file.lines = {{"是否自启", "真"},         {"是否密码", "真"},
+                {"是否自定义阈值", "true"}, {"屏保密码", toHex("<秘密>")},
+                {"自定义阈值", "１２０"},   {"自定义热键", "F11"},
+                {"屏保亮度", "-20"},        {"小时制", "24小时"}};
+  store.loadOrCreate(settings);
+  EXPECT_TRUE(settings.autostart);
+  EXPECT_TRUE(settings.passwordEnabled);
+  EXPECT_FALSE(settings.customThresholdEnabled);
+  EXPECT_EQ(settings.password, "秘密");
+  EXPECT_EQ(settings.customThreshold, 120);
+  EXPECT_EQ(settings.hotkeyVk, 0);
+  EXPECT_EQ(settings.brightness, -20);
+  EXPECT_EQ(settings.hourMode, "24小时");
+}
+
+TEST_F(SettingsStoreTest, PasswordReadingRules) {
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;  // nullopt: key absent
+    std::string_view fallback;
+    std::string expected;
+  } cases[] = {
+      {"protected", toHex("<pw>"), "k3vt", "pw"},
+      {"plain word written by hand", "hello", "k3vt", "hello"},
+      {"hex that does not unprotect", "ABCD", "", "ABCD"},
+      {"odd-length hex", "ABC", "", "ABC"},
+      {"absent, start-up default", std::nullopt, "k3vt", "k3vt"},
+      {"absent, no default", std::nullopt, "", ""},
+      {"empty text, start-up default", "", "k3vt", "k3vt"},
+  };
+  for (const auto& c : cases) {
+    file.lines.clear();
+    if (c.stored) file.lines.emplace_back("屏保密码", *c.stored);
+    EXPECT_EQ(store.readPassword(c.fallback), c.expected) << c.name;
+  }
+}
+
+TEST_F(SettingsStoreTest, PasswordIsNeverStoredInTheClear) {
+  store.writePassword("secret");
+  EXPECT_EQ(file.value("屏保密码"), toHex("<secret>"));
+  vault.failProtect = true;
+  store.writePassword("secret");
+  EXPECT_EQ(file.value("屏保密码"), "");
+}
+
+TEST_F(SettingsStoreTest, BackupPasswordDefaultsToTheOldMasterAndCanBeTurnedOff) {
+  EXPECT_EQ(store.readBackupPassword(), "k3vt");
+  file.lines = {{"备用密码", ""}};
+  EXPECT_EQ(store.readBackupPassword(), std::nullopt);
+  file.lines = {{"备用密码", toHex("<other>")}};
+  EXPECT_EQ(store.readBackupPassword(), "other");
+}
+
+TEST_F(SettingsStoreTest, DeletedFileIsRecreatedByTheNextWriteAndLoadsDefaults) {
+  SettingsStore::applyDefaults(settings);
+  store.loadOrCreate(settings);
+  file = FakeSettingsFile{};  // deleted while running
+  store.writeSetting(keys::kHotkey, "65");
+  ASSERT_TRUE(file.present);
+  EXPECT_EQ(file.lines.size(), 1u);
+  store.loadOrCreate(settings);  // the next start takes the existing-file path
+  EXPECT_EQ(file.value("屏保亮度"), "90");
+  EXPECT_EQ(settings.hotkeyVk, 65);
+  EXPECT_EQ(settings.customThreshold, 120);
+  EXPECT_FALSE(settings.autostart);
+}
+
+}  // namespace
+}  // namespace tessaly

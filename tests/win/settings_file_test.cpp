@@ -1,0 +1,115 @@
+// config.ini through the real profile functions and the data-protection service.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "app/paths_win.h"
+#include "app/text_win.h"
+#include "config/profile_file_win.h"
+#include "config/settings_store.h"
+
+namespace tessaly {
+namespace {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    path_ = narrow(base) + "tessaly-test-" + std::to_string(GetCurrentProcessId()) + "-" +
+            std::to_string(counter_++);
+    CreateDirectoryW(widen(path_).c_str(), nullptr);
+  }
+  ~TempFolder() {
+    DeleteFileW(widen(path_ + "\\config.ini").c_str());
+    RemoveDirectoryW(widen(path_).c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  static inline int counter_ = 0;
+  std::string path_;
+};
+
+std::string fileBytes(const std::string& path) {
+  std::string bytes;
+  readWholeFile(path, bytes);
+  return bytes;
+}
+
+TEST(ProfileFile, FirstRunFileHoldsCodePage936BytesInOrder) {
+  TempFolder folder;
+  ProfileFile file(folder.path() + "\\config.ini");
+  DpapiVault vault;
+  SettingsStore store(file, vault);
+  AppSettings settings;
+  store.loadOrCreate(settings);
+
+  const std::string bytes = fileBytes(folder.path() + "\\config.ini");
+  // Everything but the protected password, which differs at every call.
+  const auto pwStart = bytes.find(utf8ToGbk("屏保密码=")) + utf8ToGbk("屏保密码=").size();
+  const auto pwEnd = bytes.find("\r\n", pwStart);
+  ASSERT_NE(pwEnd, std::string::npos);
+  const std::string withoutPassword = bytes.substr(0, pwStart) + bytes.substr(pwEnd);
+  const std::string expected = utf8ToGbk(
+      "[MAIN]\r\n是否自启=假\r\n是否密码=假\r\n屏保密码=\r\n是否自定义阈值=假\r\n"
+      "自定义阈值=120\r\n自定义热键=122\r\n屏保亮度=90\r\n小时制=12小时\r\n");
+  EXPECT_EQ(withoutPassword, expected);
+  EXPECT_EQ(expected.find("\xca\xc7\xb7\xf1"), 8u);  // 是否 in code page 936, not UTF-8
+
+  // The stored password is upper-case hex that unprotects to k3vt.
+  const std::string stored = bytes.substr(pwStart, pwEnd - pwStart);
+  EXPECT_GT(stored.size(), 16u);
+  EXPECT_EQ(stored.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(store.unprotectPassword(stored), "k3vt");
+}
+
+TEST(ProfileFile, ChineseValuesAndLongValuesRoundTrip) {
+  TempFolder folder;
+  ProfileFile file(folder.path() + "\\config.ini");
+  file.createEmpty();
+  file.write("小时制", "24小时");
+  EXPECT_EQ(file.read("小时制", ""), "24小时");
+  EXPECT_EQ(file.read("不存在", "默认"), "默认");
+  file.write("long", std::string(12000, 'x'));
+  EXPECT_EQ(file.read("long", "").size(), kMaxValueBytes);
+}
+
+TEST(ProfileFile, GarbageFileIsReadByTheRules) {
+  TempFolder folder;
+  const std::string path = folder.path() + "\\config.ini";
+  writeWholeFile(path, std::string("\x80\x81\x00garbage\r\n[MAIN]\r\n", 20) +
+                           utf8ToGbk("屏保亮度") + "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" +
+                           utf8ToGbk("屏保密码") + "=ZZZZ\r\n");
+  ProfileFile file(path);
+  DpapiVault vault;
+  SettingsStore store(file, vault);
+  AppSettings settings;
+  store.loadOrCreate(settings);
+  EXPECT_EQ(settings.password, "ZZZZ");  // neither hex nor protected: taken as typed
+  EXPECT_GE(settings.brightness, 0);     // whichever duplicate the system reads, no crash
+}
+
+TEST(DpapiVault, RoundTripsChineseTextAndRejectsForeignBlobs) {
+  DpapiVault vault;
+  const auto blob = vault.protect("密码k3vt");
+  ASSERT_TRUE(blob.has_value());
+  EXPECT_EQ(vault.unprotect(*blob), "密码k3vt");
+  EXPECT_FALSE(vault.unprotect("not a blob").has_value());
+}
+
+TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
+  TempFolder program;
+  TempFolder appData;
+  EXPECT_EQ(chooseConfigPath(program.path(), appData.path()), program.path() + "\\config.ini");
+  // The probe leaves no file behind: the first run must still see none.
+  EXPECT_FALSE(fileExists(program.path() + "\\config.ini"));
+  const std::string missing = program.path() + "\\no\\such\\folder";
+  const std::string chosen = chooseConfigPath(missing, appData.path());
+  EXPECT_EQ(chosen, appData.path() + "\\Tessaly\\config.ini");
+  RemoveDirectoryW(widen(appData.path() + "\\Tessaly").c_str());
+}
+
+}  // namespace
+}  // namespace tessaly
