@@ -65,6 +65,14 @@ void Application::createWebViews() {
   if (!clockWindow_.exists()) clockWindow_.create();
 }
 
+void Application::endWebViews() { state_.pageLoaded = true; }
+
+bool Application::settingsWindowVisible() const { return false; }
+
+void Application::openSettingsWindow() {}
+
+void Application::openPasswordPrompt() {}
+
 void Application::clockWindowCreated() {
   layoutClockWindow();
   applyDefaults();

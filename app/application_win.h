@@ -34,6 +34,19 @@ class Application final : public ClockWindow::Events {
   // Ends the process at once with exit code 0; nothing else runs.
   [[noreturn]] static void terminateNow();
 
+  // Builds a fresh environment and both web views, creating ClockWindow first
+  // when it does not exist yet.
+  void createWebViews();
+  // Signals both web views that the screensaver ended; sets pageLoaded.
+  void endWebViews();
+  // SettingsWindow exists and is visible: manual entries are refused then.
+  bool settingsWindowVisible() const;
+  // The tray's "设置": opens SettingsWindow, or brings it to the front.
+  void openSettingsWindow();
+  // Asks for the password; returns when the prompt has closed. Does nothing
+  // while a prompt is already open.
+  void openPasswordPrompt();
+
  private:
   // ClockWindow::Events
   void clockWindowCreated() override;
@@ -45,9 +58,6 @@ class Application final : public ClockWindow::Events {
   void layoutBackdropWindow();
   void layoutClockWindow();
   void applyDefaults();
-  // Builds a fresh environment and both web views, creating ClockWindow first
-  // when it does not exist yet.
-  void createWebViews();
 
   AppState state_;
   SingleInstance singleInstance_;
