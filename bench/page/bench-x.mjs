@@ -1,0 +1,103 @@
+// Measures the clock page in headless Chromium (software compositing, no GPU) against
+// floor.html (the cost every clock page pays: three 800x800 canvases changing for 600 ms
+// at each value change) and blank.html (a black page), all in the same run.
+//
+//   node bench.mjs [--secs 20] [--rounds 1] [--page path/to/clock.html]
+//
+// Prints the page size, the time to its first drawn frame, and for each page and each
+// setting the CPU time of the whole browser process tree per minute of display.
+// Absolute figures drift between runs on shared machines; compare the ratios.
+import { chromium } from 'playwright-core';
+import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { resolve } from 'node:path';
+
+const here = (name) => fileURLToPath(new URL(name, import.meta.url));
+const opt = (name, dflt) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? process.argv[i + 1] : dflt;
+};
+const secs = Number(opt('secs', '20'));
+const rounds = Number(opt('rounds', '1'));
+const pagePath = resolve(opt('page', here('../../assets/clock/clock.html')));
+
+const launchArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const TICKS_PER_SEC = 100;
+
+// utime + stime of a process and all its descendants, in ms.
+function treeCpuMs(pid) {
+  const parent = {}, cpu = {};
+  for (const d of readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      const s = readFileSync(`/proc/${d}/stat`, 'utf8');
+      const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
+      parent[d] = f[1];
+      cpu[d] = Number(f[11]) + Number(f[12]);
+    } catch { /* process ended meanwhile */ }
+  }
+  const tree = new Set([String(pid)]);
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const d in parent) if (!tree.has(d) && tree.has(parent[d])) { tree.add(d); grew = true; }
+  }
+  let ticks = 0;
+  for (const d of tree) ticks += cpu[d] || 0;
+  return ticks * 1000 / TICKS_PER_SEC;
+}
+
+async function measure(url, info) {
+  const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: launchArgs });
+  try {
+    const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+    if (info) await page.addInitScript(v => localStorage.setItem('info', v), JSON.stringify(info));
+    await page.goto(url, { waitUntil: 'load' });
+    const firstPaint = await page.evaluate(async () => {
+      for (let i = 0; i < 100; i++) {
+        const fcp = performance.getEntriesByName('first-contentful-paint')[0];
+        if (fcp) return fcp.startTime;
+        await new Promise(r => setTimeout(r, 20));
+      }
+      return NaN;
+    });
+    await page.waitForTimeout(3000);
+    const c0 = treeCpuMs(process.pid);
+    await page.waitForTimeout(secs * 1000);
+    const c1 = treeCpuMs(process.pid);
+    return { firstPaint, cpuPerMin: (c1 - c0) * 60 / secs };
+  } finally {
+    await browser.close();
+  }
+}
+
+const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
+const runs0 = [
+  { name: 'blank.html', url: pathToFileURL(here('blank.html')).href },
+  { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
+  { name: 'clock, seconds shown', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
+  { name: 'clock, seconds hidden', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: false } },
+];
+
+const runs = (process.env.PAGES||'').split(',').map(p=>({name:p.split('/').pop(),url:'file://'+p,info:{...base,showSecond:true,...JSON.parse(process.env.INFO||'{}')}})).concat(runs0.slice(1,2));
+console.log(`page: ${pagePath}`);
+console.log(`page bytes: ${statSync(pagePath).size}`);
+console.log(`measuring ${secs} s per page, ${rounds} round(s)`);
+const totals = Object.fromEntries(runs.map(r => [r.name, { cpu: 0, paint: 0 }]));
+for (let round = 1; round <= rounds; round++) {
+  for (const run of runs) {
+    const m = await measure(run.url, run.info);
+    totals[run.name].cpu += m.cpuPerMin / rounds;
+    totals[run.name].paint += m.firstPaint / rounds;
+    console.log(`  round ${round} ${run.name.padEnd(22)} cpu ${(m.cpuPerMin / 1000).toFixed(2).padStart(6)} s/min` +
+      `  first paint ${m.firstPaint.toFixed(0)} ms`);
+  }
+}
+const floor = totals['floor.html'].cpu;
+console.log('');
+console.log('page                    CPU s per minute   x floor   first paint ms');
+for (const run of runs) {
+  const t = totals[run.name];
+  console.log(`${run.name.padEnd(24)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
+    `${t.paint.toFixed(0).padStart(17)}`);
+}
