@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test suite:
+# native unit tests (ASan/UBSan), Windows unit tests under Wine, the clock page
+# in headless Chromium, and the end-to-end tests of the real program.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/setup.sh
+scripts/build.sh all
+
+status=0
+step() { echo; echo "==> $*"; }
+
+step "native unit tests"
+(cd build/native && ctest --output-on-failure -j2) || status=1
+
+step "Windows unit tests under Wine"
+source scripts/wine-env.sh
+wine_env_prepare
+wineserver -p >/dev/null 2>&1 || true
+wine cmd /c exit >/dev/null 2>&1 || true
+(cd build/win && ctest --output-on-failure -j2 --timeout 120) || status=1
+wineserver -k >/dev/null 2>&1 || true
+
+if [ -f tests/page/package.json ]; then
+  step "clock page in headless Chromium"
+  (cd tests/page && npm ci --no-audit --no-fund --silent && npm test) || status=1
+fi
+
+step "end-to-end tests under Wine and Xvfb"
+node --test --test-concurrency=1 tests/e2e/ || status=1
+
+exit $status

@@ -1,0 +1,80 @@
+// Start-up: the clock screen is up, the first-run config.ini is written, and a
+// second copy is refused.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { startDisplay, Session, waitFor, haveBuild, toGbk } from './lib/harness.mjs';
+
+let display;
+before(async () => { display = await startDisplay(); });
+after(async () => { await display?.stop(); });
+
+const firstRunLines = [
+  '[MAIN]', '是否自启=假', '是否密码=假', /^屏保密码=[0-9A-F]{32,}$/, '是否自定义阈值=假',
+  '自定义阈值=120', '自定义热键=122', '屏保亮度=90', '小时制=12小时',
+];
+
+test('starts with the clock window up and writes the first-run config.ini', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display);
+  try {
+    const id = await s.waitForWindow('^tessaly$');
+    const info = await s.windowInfo(id);
+    assert.equal(info.viewable, true);
+    assert.equal(info.width, 1920);
+    assert.equal(info.height, 1080);
+
+    const file = path.join(s.programDir, 'config.ini');
+    await waitFor(() => fs.existsSync(file) && fs.statSync(file).size > 0 &&
+      (s.readConfigText().then((t) => t.includes('小时制'))), { what: 'config.ini' });
+    const bytes = fs.readFileSync(file);
+    assert.equal(bytes.indexOf(await toGbk('是否自启=假\r\n')), '[MAIN]\r\n'.length, 'GBK keys, CRLF');
+    const lines = (await s.readConfigText()).split('\r\n').filter(Boolean);
+    assert.equal(lines.length, firstRunLines.length);
+    firstRunLines.forEach((want, i) =>
+      want instanceof RegExp ? assert.match(lines[i], want) : assert.equal(lines[i], want));
+
+    // The page is deployed to the temporary folder and patched for brightness 90.
+    const page = fs.readFileSync(path.join(s.tempDir, 'clock.html'), 'utf8');
+    assert.ok(page.includes('filter: "brightness(" + (120) / 100 + ")"'));
+    assert.ok(page.includes('ampm: 0 === e.hourFormat,'));
+  } finally {
+    await s.close();
+  }
+});
+
+test('a second copy shows the notice and exits with 0 while the first keeps running', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display);
+  try {
+    const first = await s.waitForWindow('^tessaly$');
+    const second = await s.launch();
+    const notice = await s.waitForWindow('^友情提醒:$');
+    assert.ok(notice);
+    await s.xdotool('key', 'Return');
+    assert.equal(await second.exit, 0);
+    assert.deepEqual(await s.findWindows('^tessaly$'), [first]);
+    // The running copy was not ended by the refusal.
+    assert.equal(s.app.proc.exitCode, null);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a program folder that cannot be written keeps the settings in the user profile', { skip: !haveBuild() }, async (t) => {
+  const s = await Session.start(display, { launch: false });
+  const lockDir = () => spawnSync('chattr', ['+i', s.programDir]).status === 0;
+  try {
+    if (!lockDir()) return t.skip('this file system cannot make a folder read-only for root');
+    await s.launch();
+    await s.waitForWindow('^tessaly$');
+    const appData = path.join(s.prefix, 'drive_c/users', process.env.USER || 'root',
+      'AppData/Roaming/Tessaly/config.ini');
+    await waitFor(() => fs.existsSync(appData) && fs.readFileSync(appData).length > 100,
+      { what: 'the per-user config.ini' });
+    assert.equal(fs.existsSync(path.join(s.programDir, 'config.ini')), false);
+  } finally {
+    spawnSync('chattr', ['-i', s.programDir]);
+    await s.close();
+  }
+});
