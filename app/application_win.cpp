@@ -78,18 +78,19 @@ void Application::clockWindowCreated() {
   applyDefaults();
   store_.loadOrCreate(state_.settings);
   patchClockPage(state_.settings);
+  screensaver_.start();  // hotkey, hooks, first cursor reference
   clockWindow_.setTimerPeriod(100);
   setCursorVisible(false);
 }
 
 void Application::clockWindowSized() {}
 
-void Application::monitorTick() {}
+void Application::monitorTick() { screensaver_.control().tick(); }
 
 void Application::closeButtonClicked() {
   terminateNow();
 }
 
-void Application::clockWindowDestroying() {}
+void Application::clockWindowDestroying() { screensaver_.stop(); }
 
 }  // namespace tessaly

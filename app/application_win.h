@@ -11,6 +11,7 @@
 #include "display/backdrop_window_win.h"
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
+#include "screensaver/screensaver_win.h"
 
 namespace tessaly {
 
@@ -47,6 +48,20 @@ class Application final : public ClockWindow::Events {
   // while a prompt is already open.
   void openPasswordPrompt();
 
+  // Entering and leaving the screensaver. An entry applies its path's guard:
+  // the tray double-click does nothing while settings are open or the clock is
+  // up, the tray menu nothing while settings are open, the hotkey path toggles.
+  void enterScreensaver(EntryPath path) { screensaver_.control().requestEntry(path); }
+  // The password prompt leaves by LeavePath::kPassword.
+  void leaveScreensaver(LeavePath path) { screensaver_.control().leave(path); }
+  // A wrong password: the clock stays, the cursor hides, motion scores anew.
+  void passwordRefused() { screensaver_.control().passwordRefused(); }
+  // The settings window's hotkey button.
+  void beginHotkeyCapture() { screensaver_.control().beginCapture(); }
+  // The settings window hands itself over while it is open, and null when it
+  // closes; a capture then skips its steps on the window.
+  void setHotkeyCaptureView(HotkeyCaptureView* view) { screensaver_.control().setCaptureView(view); }
+
  private:
   // ClockWindow::Events
   void clockWindowCreated() override;
@@ -68,6 +83,8 @@ class Application final : public ClockWindow::Events {
   double scaleFactor_ = 1.0;
   DisplayMode displayMode_;
   BackdropWindow backdropWindow_;
+  // Before ClockWindow, whose destruction still reaches it.
+  Screensaver screensaver_{*this};
   ClockWindow clockWindow_{*this};
 };
 

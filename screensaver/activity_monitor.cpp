@@ -1,0 +1,62 @@
+#include "screensaver/activity_monitor.h"
+
+#include <cmath>
+
+namespace tessaly {
+
+namespace {
+constexpr double kEpsilon = 1e-7;
+// A horizontal jump must exceed this many pixels (so 36 or more) to score.
+constexpr double kJumpPixels = 35.0;
+constexpr double kScoreToLeave = 3.0;
+constexpr double kDecayPerTick = 0.3;
+constexpr int kDefaultThreshold = 120;
+
+constexpr int kHookAction = 0;
+constexpr unsigned kMouseMove = 0x0200;
+constexpr unsigned kKeyDown = 0x0100;
+constexpr unsigned kKeyUp = 0x0101;
+}  // namespace
+
+int idleThreshold(const AppSettings& settings) {
+  return settings.customThresholdEnabled ? settings.customThreshold : kDefaultThreshold;
+}
+
+bool mouseEventIsActivity(int hookCode, unsigned message) {
+  return hookCode >= 0 && message != kMouseMove;
+}
+
+bool keyEventIsPlainKey(int hookCode, unsigned message) {
+  return hookCode == kHookAction && (message == kKeyDown || message == kKeyUp);
+}
+
+TickOutcome ActivityMonitor::tick(bool active, const AppSettings& settings, CursorSource& cursor) {
+  currentCursor_ = cursor.cursorPosition();
+  const int threshold = idleThreshold(settings);
+
+  // Only the horizontal coordinate is ever compared.
+  if (active) {
+    const double d = static_cast<double>(referenceCursor_.x) - currentCursor_.x;
+    if (d != 0.0 && std::fabs(d) - kJumpPixels > kEpsilon) {
+      referenceCursor_ = cursor.cursorPosition();
+      motionScore_ += 1.0;
+    } else if (motionScore_ > kEpsilon) {
+      // A lone jump decays 1.0, 0.7, 0.4, 0.1 and stops near -0.2.
+      motionScore_ -= kDecayPerTick;
+    }
+    if (motionScore_ - kScoreToLeave > kEpsilon) {
+      return settings.passwordEnabled ? TickOutcome::kAskPassword : TickOutcome::kLeave;
+    }
+    return TickOutcome::kNothing;
+  }
+
+  if (referenceCursor_.x == currentCursor_.x) {
+    ++idleTicks_;
+  } else {
+    idleTicks_ = 0;
+  }
+  referenceCursor_ = cursor.cursorPosition();
+  return idleTicks_ >= threshold ? TickOutcome::kEnter : TickOutcome::kNothing;
+}
+
+}  // namespace tessaly

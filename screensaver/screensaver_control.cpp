@@ -1,0 +1,175 @@
+#include "screensaver/screensaver_control.h"
+
+#include <string>
+
+#include "screensaver/key_names.h"
+
+namespace tessaly {
+
+namespace {
+constexpr unsigned kActivePeriod = 100;
+constexpr unsigned kIdlePeriod = 1000;
+constexpr unsigned kStopped = 0;
+constexpr unsigned kLoadCheckWait = 3000;
+// Lets the captured key's own events pass before the hotkey is registered.
+constexpr unsigned kCaptureWait = 110;
+}  // namespace
+
+ScreensaverControl::ScreensaverControl(AppState& state, SettingsStore& store,
+                                       ScreensaverSteps& steps)
+    : state_(state), store_(store), steps_(steps) {}
+
+void ScreensaverControl::requestEntry(EntryPath path) {
+  switch (path) {
+    case EntryPath::kIdle:
+      break;
+    case EntryPath::kTrayDoubleClick:
+      if (steps_.settingsWindowVisible() || state_.screensaverActive) return;
+      break;
+    case EntryPath::kTrayMenu:
+      // No look at the state: while active it loads the page once more.
+      if (steps_.settingsWindowVisible()) return;
+      break;
+    case EntryPath::kHotkey:
+      toggle();
+      return;
+  }
+  enter(path);
+}
+
+void ScreensaverControl::enter(EntryPath path) {
+  if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
+  state_.screensaverActive = true;
+  steps_.showClockWindow(true);
+  steps_.showBackdropWindow(true);
+  if (path == EntryPath::kIdle) steps_.setBackdropTopmost();
+  steps_.setClockTopmost();
+  const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
+  if (hideCursorFirst) steps_.setCursorVisible(false);
+  steps_.setTimerPeriod(kActivePeriod);
+  steps_.createWebViews();
+  if (!hideCursorFirst) steps_.setCursorVisible(false);
+  if (path != EntryPath::kTrayDoubleClick) loadCheck();
+}
+
+void ScreensaverControl::leave(LeavePath path) {
+  steps_.setTimerPeriod(kStopped);
+  state_.screensaverActive = false;
+  if (path == LeavePath::kHotkey) {
+    steps_.endWebViews();
+    loadCheck();
+    steps_.showClockWindow(false);
+    steps_.showBackdropWindow(false);
+    monitor_.restartAfterLeave();
+    steps_.setCursorVisible(true);
+    steps_.setTimerPeriod(kIdlePeriod);
+    return;
+  }
+  steps_.showClockWindow(false);
+  steps_.showBackdropWindow(false);
+  monitor_.restartAfterLeave();
+  steps_.setTimerPeriod(kIdlePeriod);
+  steps_.endWebViews();
+  steps_.setCursorVisible(true);
+  loadCheck();
+}
+
+void ScreensaverControl::loadCheck() {
+  if (!state_.screensaverActive) {
+    steps_.showCloseButton(false);
+    steps_.showHint(false);
+    return;
+  }
+  steps_.waitPumpingMessages(kLoadCheckWait);
+  // The wait handled ticks, hooks and hotkeys: the clock may be gone, or up
+  // again, by now.
+  if (!state_.pageLoaded && state_.screensaverActive) {
+    steps_.setCursorVisible(true);
+    steps_.showCloseButton(true);
+    steps_.showHint(true);
+  }
+}
+
+void ScreensaverControl::toggle() {
+  if (steps_.settingsWindowVisible()) return;
+  // The hotkey never leaves a password-protected clock.
+  if (state_.settings.passwordEnabled && state_.screensaverActive) return;
+  // The clock view of the last entry is not ready yet; this also swallows the
+  // auto-repeat of a held key.
+  if (!state_.pageLoaded) return;
+  state_.pageLoaded = false;
+  if (state_.screensaverActive) {
+    leave(LeavePath::kHotkey);
+  } else {
+    enter(EntryPath::kHotkey);
+  }
+}
+
+void ScreensaverControl::passwordRefused() {
+  steps_.setCursorVisible(false);
+  monitor_.resetMotionScore();
+  steps_.setTimerPeriod(kActivePeriod);
+}
+
+void ScreensaverControl::tick() {
+  const bool active = state_.screensaverActive;
+  if (active && !passwordPromptOpen_ && !steps_.clockWindowIsForeground()) {
+    steps_.raiseClockWindow();
+  }
+  switch (monitor_.tick(active, state_.settings, steps_)) {
+    case TickOutcome::kNothing:
+      break;
+    case TickOutcome::kEnter:
+      enter(EntryPath::kIdle);
+      break;
+    case TickOutcome::kLeave:
+      leave(LeavePath::kMotion);
+      break;
+    case TickOutcome::kAskPassword:
+      askPassword();
+      break;
+  }
+}
+
+void ScreensaverControl::askPassword() {
+  // The prompt's modal loop keeps the timer running, and those ticks still see
+  // the score above the limit.
+  if (passwordPromptOpen_) return;
+  passwordPromptOpen_ = true;
+  steps_.openPasswordPrompt();
+  passwordPromptOpen_ = false;
+}
+
+void ScreensaverControl::pointerActivity() {
+  monitor_.activitySeen();
+}
+
+void ScreensaverControl::plainKey(int virtualKey) {
+  if (state_.hotkeyCaptureArmed) {
+    state_.hotkeyCaptureArmed = false;
+    steps_.waitPumpingMessages(kCaptureWait);
+    completeCapture(virtualKey);
+  }
+  monitor_.activitySeen();
+}
+
+void ScreensaverControl::beginCapture() {
+  steps_.unregisterAllHotkeys();
+  if (captureView_) captureView_->showCaptureOverlay();
+  state_.hotkeyCaptureArmed = true;
+}
+
+void ScreensaverControl::completeCapture(int virtualKey) {
+  store_.writeSetting(keys::kHotkey, std::to_string(virtualKey));
+  state_.settings.hotkeyVk = virtualKey;
+  // The settings window may have closed during the capture wait.
+  if (captureView_) captureView_->showHotkeyName(keyDisplayName(virtualKey));
+  steps_.registerToggleHotkey(virtualKey, randomHotkeyId());
+  if (captureView_) captureView_->hideCaptureOverlay();
+}
+
+int ScreensaverControl::randomHotkeyId() {
+  return std::uniform_int_distribution<int>(1, 9999)(random_);
+}
+
+}  // namespace tessaly

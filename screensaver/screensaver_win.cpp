@@ -1,0 +1,133 @@
+#include "screensaver/screensaver_win.h"
+
+#include "app/application_win.h"
+#include "screensaver/hotkeys_win.h"
+#include "screensaver/pump_win.h"
+
+namespace tessaly {
+
+namespace {
+void placeTopmost(HWND window, UINT extraFlags) {
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | extraFlags);
+}
+}  // namespace
+
+Screensaver::Screensaver(Application& app) : app_(app), control_(app.state(), app.store(), *this) {}
+
+Screensaver::~Screensaver() {
+  if (current_ == this) current_ = nullptr;
+}
+
+void Screensaver::start() {
+  current_ = this;
+  control_.setReferenceCursor(cursorPosition());
+  registerToggleHotkey(app_.state().settings.hotkeyVk, kStartupHotkeyId);
+  hooks_.install();
+}
+
+void Screensaver::stop() {
+  hooks_.remove();
+  tessaly::unregisterAllHotkeys(clockHwnd());
+}
+
+LRESULT CALLBACK Screensaver::toggleScreensaver(HWND, UINT, WPARAM, LPARAM) noexcept {
+  if (current_) {
+    try {
+      current_->control_.toggle();
+    } catch (...) {
+    }
+  }
+  return 0;
+}
+
+HWND Screensaver::clockHwnd() const {
+  return app_.clockWindow().hwnd();
+}
+
+CursorPoint Screensaver::cursorPosition() {
+  // Refused while another desktop has the input: counts as (0, 0).
+  POINT point{};
+  if (!GetCursorPos(&point)) return {};
+  return {point.x, point.y};
+}
+
+void Screensaver::setTimerPeriod(unsigned milliseconds) {
+  app_.clockWindow().setTimerPeriod(milliseconds);
+}
+
+void Screensaver::showClockWindow(bool show) {
+  ShowWindow(clockHwnd(), show ? SW_SHOW : SW_HIDE);
+}
+
+void Screensaver::showBackdropWindow(bool show) {
+  ShowWindow(app_.backdropWindow().hwnd(), show ? SW_SHOW : SW_HIDE);
+}
+
+void Screensaver::setClockTopmost() {
+  placeTopmost(clockHwnd(), SWP_NOACTIVATE);
+}
+
+void Screensaver::setBackdropTopmost() {
+  placeTopmost(app_.backdropWindow().hwnd(), SWP_NOACTIVATE);
+}
+
+void Screensaver::raiseClockWindow() {
+  placeTopmost(clockHwnd(), 0);
+}
+
+bool Screensaver::clockWindowIsForeground() {
+  return GetForegroundWindow() == clockHwnd();
+}
+
+void Screensaver::setCursorVisible(bool visible) {
+  tessaly::setCursorVisible(visible);
+}
+
+void Screensaver::createWebViews() {
+  app_.createWebViews();
+}
+
+void Screensaver::endWebViews() {
+  app_.endWebViews();
+}
+
+void Screensaver::waitPumpingMessages(unsigned milliseconds) {
+  tessaly::waitPumpingMessages(milliseconds);
+}
+
+void Screensaver::showCloseButton(bool show) {
+  app_.clockWindow().showCloseButton(show);
+}
+
+void Screensaver::showHint(bool show) {
+  app_.clockWindow().showHint(show);
+}
+
+bool Screensaver::settingsWindowVisible() {
+  return app_.settingsWindowVisible();
+}
+
+void Screensaver::openPasswordPrompt() {
+  app_.openPasswordPrompt();
+}
+
+void Screensaver::unregisterAllHotkeys() {
+  tessaly::unregisterAllHotkeys(clockHwnd());
+}
+
+void Screensaver::registerToggleHotkey(int virtualKey, int id) {
+  // A key held by another program is not reported: the setting stands and a
+  // later capture or start may succeed.
+  registerHotkey(clockHwnd(), 0, static_cast<UINT>(virtualKey), &Screensaver::toggleScreensaver,
+                 id);
+}
+
+void Screensaver::pointerActivity() {
+  control_.pointerActivity();
+}
+
+void Screensaver::plainKey(int virtualKey) {
+  control_.plainKey(virtualKey);
+}
+
+}  // namespace tessaly

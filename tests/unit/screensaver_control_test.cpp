@@ -1,0 +1,453 @@
+// Entering and leaving by every path, the load check, the hotkey toggle and
+// capture: the steps are recorded in the order they are taken.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "fake_settings_file.h"
+#include "screensaver/screensaver_control.h"
+
+namespace tessaly {
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Records every step, and the changes of the shared flags and the monitor's
+// counts where they happen between two steps.
+class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
+ public:
+  explicit RecordingSteps(AppState& state) : state_(state) {}
+
+  void watch(const ScreensaverControl& control) {
+    control_ = &control;
+    sync();
+  }
+  // Notes the flag changes after the last step, then clears the log.
+  Log take() {
+    observe();
+    return std::exchange(log, {});
+  }
+
+  Log log;
+  CursorPoint cursor{500, 300};
+  bool settingsVisible = false;
+  bool foreground = false;
+  std::function<void(unsigned)> duringWait;
+  std::function<void()> duringPrompt;
+
+  CursorPoint cursorPosition() override { return cursor; }
+  void setTimerPeriod(unsigned ms) override { note("timer " + std::to_string(ms)); }
+  void showClockWindow(bool show) override { note(show ? "show clock" : "hide clock"); }
+  void showBackdropWindow(bool show) override { note(show ? "show backdrop" : "hide backdrop"); }
+  void setClockTopmost() override { note("clock topmost"); }
+  void setBackdropTopmost() override { note("backdrop topmost"); }
+  void raiseClockWindow() override { note("raise clock"); }
+  bool clockWindowIsForeground() override { return foreground; }
+  void setCursorVisible(bool visible) override { note(visible ? "show cursor" : "hide cursor"); }
+  void createWebViews() override { note("create views"); }
+  void endWebViews() override {
+    note("end views");
+    state_.pageLoaded = true;
+  }
+  void waitPumpingMessages(unsigned ms) override {
+    note("wait " + std::to_string(ms));
+    if (duringWait) duringWait(ms);
+  }
+  void showCloseButton(bool show) override { note(show ? "show close" : "hide close"); }
+  void showHint(bool show) override { note(show ? "show hint" : "hide hint"); }
+  bool settingsWindowVisible() override { return settingsVisible; }
+  void openPasswordPrompt() override {
+    note("prompt");
+    if (duringPrompt) duringPrompt();
+    note("prompt closed");
+  }
+  void unregisterAllHotkeys() override { note("unregister all"); }
+  void registerToggleHotkey(int vk, int id) override {
+    note("register " + std::to_string(vk));
+    lastHotkeyId = id;
+  }
+  void showCaptureOverlay() override { note("overlay on"); }
+  void hideCaptureOverlay() override { note("overlay off"); }
+  void showHotkeyName(const std::string& name) override { note("name " + name); }
+
+  int lastHotkeyId = 0;
+
+ private:
+  void note(std::string step) {
+    observe();
+    log.push_back(std::move(step));
+  }
+  void observe() {
+    if (state_.screensaverActive != active_)
+      log.push_back(state_.screensaverActive ? "active" : "inactive");
+    if (control_) {
+      if (score_ != 0.0 && control_->monitor().motionScore() == 0.0) log.push_back("score 0");
+      if (idle_ != 0 && control_->monitor().idleTicks() == 0) log.push_back("idle 0");
+    }
+    sync();
+  }
+  void sync() {
+    active_ = state_.screensaverActive;
+    if (control_) {
+      score_ = control_->monitor().motionScore();
+      idle_ = control_->monitor().idleTicks();
+    }
+  }
+
+  AppState& state_;
+  const ScreensaverControl* control_ = nullptr;
+  bool active_ = false;
+  double score_ = 0.0;
+  int idle_ = 0;
+};
+
+class ScreensaverControlTest : public ::testing::Test {
+ protected:
+  ScreensaverControlTest() {
+    state.screensaverActive = false;
+    state.pageLoaded = true;
+    state.settings.customThresholdEnabled = true;
+    state.settings.customThreshold = 2;
+    control.setReferenceCursor(steps.cursor);
+    steps.watch(control);
+  }
+
+  void tick(int times = 1) {
+    for (int i = 0; i < times; ++i) control.tick();
+  }
+  // Jumps of 40 pixels, one per tick.
+  void jump(int times) {
+    for (int i = 0; i < times; ++i) {
+      steps.cursor.x += 40;
+      control.tick();
+    }
+  }
+  // The clock as at start-up.
+  void clockUp() {
+    state.screensaverActive = true;
+    steps.take();
+  }
+  // Up by inactivity, with both counts away from 0: idleTicks at the threshold
+  // and three jumps scored. The page is ready.
+  void upByInactivityWithMotion() {
+    tick(2);
+    ASSERT_TRUE(state.screensaverActive);
+    steps.foreground = true;
+    jump(3);
+    state.pageLoaded = true;
+    steps.take();
+  }
+
+  AppState state;
+  testing::FakeSettingsFile file;
+  testing::FakeVault vault;
+  SettingsStore store{file, vault};
+  RecordingSteps steps{state};
+  ScreensaverControl control{state, store, steps};
+};
+
+TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {
+  const struct {
+    EntryPath path;
+    Log steps;
+  } cases[] = {
+      {EntryPath::kIdle,
+       {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
+        "timer 100", "create views", "hide cursor", "wait 3000"}},
+      {EntryPath::kTrayDoubleClick,
+       {"timer 0", "active", "show clock", "show backdrop", "clock topmost", "hide cursor",
+        "timer 100", "create views"}},
+      {EntryPath::kTrayMenu,
+       {"timer 0", "active", "show clock", "show backdrop", "clock topmost", "timer 100",
+        "create views", "hide cursor", "wait 3000"}},
+      {EntryPath::kHotkey,
+       {"active", "show clock", "show backdrop", "clock topmost", "timer 100", "create views",
+        "hide cursor", "wait 3000"}},
+  };
+  for (const auto& c : cases) {
+    state.screensaverActive = false;
+    state.pageLoaded = true;
+    steps.take();
+    control.enter(c.path);
+    EXPECT_EQ(steps.take(), c.steps) << static_cast<int>(c.path);
+  }
+}
+
+TEST_F(ScreensaverControlTest, EachLeavePathTakesItsStepsInOrder) {
+  const struct {
+    LeavePath path;
+    Log steps;
+  } cases[] = {
+      {LeavePath::kMotion,
+       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
+        "end views", "show cursor", "hide close", "hide hint"}},
+      {LeavePath::kPassword,
+       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
+        "end views", "show cursor", "hide close", "hide hint"}},
+      {LeavePath::kHotkey,
+       {"timer 0", "inactive", "end views", "hide close", "hide hint", "hide clock",
+        "hide backdrop", "score 0", "idle 0", "show cursor", "timer 1000"}},
+  };
+  for (const auto& c : cases) {
+    state.screensaverActive = false;
+    upByInactivityWithMotion();
+    control.leave(c.path);
+    EXPECT_EQ(steps.take(), c.steps) << static_cast<int>(c.path);
+    EXPECT_TRUE(state.pageLoaded);
+  }
+}
+
+TEST_F(ScreensaverControlTest, ManualEntriesRespectTheirGuards) {
+  const struct {
+    const char* name;
+    EntryPath path;
+    bool settingsVisible;
+    bool active;
+    bool enters;
+  } cases[] = {
+      {"double-click while idle", EntryPath::kTrayDoubleClick, false, false, true},
+      {"double-click while up", EntryPath::kTrayDoubleClick, false, true, false},
+      {"double-click with settings open", EntryPath::kTrayDoubleClick, true, false, false},
+      {"menu while idle", EntryPath::kTrayMenu, false, false, true},
+      {"menu while up loads the page again", EntryPath::kTrayMenu, false, true, true},
+      {"menu with settings open", EntryPath::kTrayMenu, true, false, false},
+      {"inactivity ignores the settings window", EntryPath::kIdle, true, false, true},
+  };
+  for (const auto& c : cases) {
+    state.screensaverActive = c.active;
+    steps.settingsVisible = c.settingsVisible;
+    steps.take();
+    control.requestEntry(c.path);
+    const Log log = steps.take();
+    const bool entered = std::find(log.begin(), log.end(), "create views") != log.end();
+    EXPECT_EQ(entered, c.enters) << c.name;
+  }
+}
+
+TEST_F(ScreensaverControlTest, HotkeyToggleGuards) {
+  enum Result { kNone, kEnters, kLeaves };
+  const struct {
+    const char* name;
+    bool settingsVisible;
+    bool password;
+    bool active;
+    bool pageLoaded;
+    Result result;
+  } cases[] = {
+      {"idle enters", false, false, false, true, kEnters},
+      {"up leaves", false, false, true, true, kLeaves},
+      {"settings open", true, false, false, true, kNone},
+      {"settings open while up", true, false, true, true, kNone},
+      {"password keeps the clock up", false, true, true, true, kNone},
+      {"password does not stop an entry", false, true, false, true, kEnters},
+      {"clock view not ready while up", false, false, true, false, kNone},
+      {"clock view not ready while idle", false, false, false, false, kNone},
+  };
+  for (const auto& c : cases) {
+    state.screensaverActive = c.active;
+    state.pageLoaded = c.pageLoaded;
+    state.settings.passwordEnabled = c.password;
+    steps.settingsVisible = c.settingsVisible;
+    steps.duringWait = [&](unsigned) { state.pageLoaded = true; };  // the view comes up in time
+    steps.take();
+    control.requestEntry(EntryPath::kHotkey);
+    const Log log = steps.take();
+    const auto has = [&](const char* step) {
+      return std::find(log.begin(), log.end(), step) != log.end();
+    };
+    const Result result = has("create views") ? kEnters : has("end views") ? kLeaves : kNone;
+    EXPECT_EQ(result, c.result) << c.name;
+    if (c.result == kNone) {
+      EXPECT_EQ(state.pageLoaded, c.pageLoaded) << c.name;
+      EXPECT_EQ(state.screensaverActive, c.active) << c.name;
+    }
+  }
+}
+
+TEST_F(ScreensaverControlTest, AHeldHotkeyTogglesOnceUntilTheClockViewIsReady) {
+  control.toggle();
+  EXPECT_TRUE(state.screensaverActive);
+  EXPECT_FALSE(state.pageLoaded);
+  steps.take();
+  control.toggle();  // auto-repeat, view not ready
+  EXPECT_EQ(steps.take(), Log{});
+  state.pageLoaded = true;  // the clock view is up
+  control.toggle();
+  EXPECT_FALSE(state.screensaverActive);
+  // The leave set pageLoaded, so the next repeat enters again.
+  control.toggle();
+  EXPECT_TRUE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, LoadCheckOffersTheCloseButtonOnlyForAStuckClock) {
+  const struct {
+    const char* name;
+    std::function<void()> duringWait;
+    Log afterWait;
+  } cases[] = {
+      {"stuck", [] {}, {"show cursor", "show close", "show hint"}},
+      {"view ready in time", [&] { state.pageLoaded = true; }, {}},
+      {"left during the wait", [&] { control.leave(LeavePath::kMotion); }, {}},
+  };
+  for (const auto& c : cases) {
+    state.screensaverActive = false;
+    state.pageLoaded = true;
+    steps.duringWait = [&](unsigned) {
+      c.duringWait();
+      steps.log.push_back("wait over");
+    };
+    control.toggle();  // a hotkey entry: only it clears pageLoaded
+    const Log log = steps.take();
+    const auto over = std::find(log.begin(), log.end(), "wait over");
+    ASSERT_NE(over, log.end()) << c.name;
+    EXPECT_EQ(Log(over + 1, log.end()), c.afterWait) << c.name;
+    steps.duringWait = nullptr;
+    if (state.screensaverActive) control.leave(LeavePath::kMotion);
+    steps.take();
+  }
+}
+
+TEST_F(ScreensaverControlTest, LoadCheckWhileIdleOnlyHidesTheCloseButton) {
+  control.loadCheck();
+  EXPECT_EQ(steps.take(), (Log{"hide close", "hide hint"}));
+}
+
+TEST_F(ScreensaverControlTest, EntriesOtherThanTheHotkeyNeverShowTheCloseButton) {
+  for (EntryPath path : {EntryPath::kIdle, EntryPath::kTrayMenu}) {
+    state.screensaverActive = false;
+    control.enter(path);  // pageLoaded is still set by the last leave
+    const Log log = steps.take();
+    EXPECT_EQ(log.back(), "wait 3000");
+    control.leave(LeavePath::kMotion);
+    steps.take();
+  }
+}
+
+TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsOrThePromptIsOpen) {
+  state.settings.passwordEnabled = true;
+  clockUp();
+  tick();
+  EXPECT_EQ(steps.take(), Log{"raise clock"});
+  steps.foreground = true;
+  tick();
+  EXPECT_EQ(steps.take(), Log{});
+
+  steps.foreground = false;
+  Log duringPrompt;
+  steps.duringPrompt = [&] {
+    steps.take();
+    tick(3);
+    duringPrompt = steps.take();
+  };
+  jump(4);
+  EXPECT_EQ(duringPrompt, Log{});
+}
+
+TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
+  state.settings.passwordEnabled = true;
+  clockUp();
+  steps.foreground = true;
+  int promptTicks = 0;
+  steps.duringPrompt = [&] {
+    // The modal loop keeps the timer going; the score stays above the limit.
+    for (; promptTicks < 5; ++promptTicks) jump(1);
+  };
+  jump(4);
+  EXPECT_EQ(steps.take(), (Log{"prompt", "prompt closed"}));
+  EXPECT_TRUE(state.screensaverActive);
+
+  // Closed without an answer: the next tick asks again.
+  steps.duringPrompt = nullptr;
+  tick();
+  EXPECT_EQ(steps.take(), (Log{"prompt", "prompt closed"}));
+}
+
+TEST_F(ScreensaverControlTest, ARefusedPasswordKeepsTheClockAndNeedsFreshMotion) {
+  state.settings.passwordEnabled = true;
+  clockUp();
+  steps.foreground = true;
+  steps.duringPrompt = [&] { control.passwordRefused(); };
+  jump(4);
+  EXPECT_EQ(steps.take(), (Log{"prompt", "hide cursor", "score 0", "timer 100", "prompt closed"}));
+  jump(3);
+  EXPECT_EQ(steps.take(), Log{});
+  steps.duringPrompt = [&] { control.leave(LeavePath::kPassword); };
+  jump(1);
+  EXPECT_FALSE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, MotionAloneAfterAnIdleEntryDoesNotBringTheClockBackAtOnce) {
+  upByInactivityWithMotion();
+  jump(1);  // the fourth jump leaves
+  ASSERT_FALSE(state.screensaverActive);
+  // The cursor rests where it was when the clock went down.
+  tick();
+  EXPECT_FALSE(state.screensaverActive);
+  tick();
+  EXPECT_TRUE(state.screensaverActive);  // after the full threshold again
+}
+
+TEST_F(ScreensaverControlTest, HookEventsRestartTheIdleCount) {
+  tick();
+  ASSERT_EQ(control.monitor().idleTicks(), 1);
+  control.pointerActivity();
+  EXPECT_EQ(control.monitor().idleTicks(), 0);
+  tick();
+  control.plainKey(65);
+  EXPECT_EQ(control.monitor().idleTicks(), 0);
+  tick();
+  EXPECT_FALSE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKey) {
+  const struct {
+    const char* name;
+    int key;
+    bool viewOpen;
+    bool viewClosesDuringWait;
+    Log steps;
+  } cases[] = {
+      {"settings open",
+       88,
+       true,
+       false,
+       {"unregister all", "overlay on", "wait 110", "name X键", "register 88", "overlay off"}},
+      {"a key without a name",
+       92,
+       true,
+       false,
+       {"unregister all", "overlay on", "wait 110", "name ", "register 92", "overlay off"}},
+      {"settings closed before", 122, false, false, {"unregister all", "wait 110", "register 122"}},
+      {"settings closed during the wait",
+       65,
+       true,
+       true,
+       {"unregister all", "overlay on", "wait 110", "register 65"}},
+  };
+  for (const auto& c : cases) {
+    control.setCaptureView(c.viewOpen ? &steps : nullptr);
+    steps.duringWait = [&](unsigned) {
+      if (c.viewClosesDuringWait) control.setCaptureView(nullptr);
+    };
+    file.writes.clear();
+    control.beginCapture();
+    EXPECT_TRUE(state.hotkeyCaptureArmed);
+    control.plainKey(c.key);
+    EXPECT_FALSE(state.hotkeyCaptureArmed) << c.name;
+    EXPECT_EQ(steps.take(), c.steps) << c.name;
+    EXPECT_EQ(file.writes, Log{"自定义热键=" + std::to_string(c.key)}) << c.name;
+    EXPECT_EQ(state.settings.hotkeyVk, c.key) << c.name;
+    EXPECT_GE(steps.lastHotkeyId, 1);
+    EXPECT_LE(steps.lastHotkeyId, 9999);
+
+    // The capture is over: the next key is only activity.
+    control.plainKey(66);
+    EXPECT_EQ(steps.take(), Log{}) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
