@@ -1,0 +1,296 @@
+import { describe, it, before, after, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  PAGE_TEXT, AMPM_ON, AMPM_OFF, BRIGHTNESS_HEAD, BRIGHTNESS_TAIL, patchPage, count,
+  launch, openPage, cleanScratch, shown, values, settle, at, pixels, cardBoxes, clickControl,
+} from './helpers.mjs';
+
+const SAVED_KEYS = ['hourFormat', 'scale', 'brightness', 'showBg', 'showSecond', 'my_h', 'my_m', 'my_s'];
+const DEFAULTS = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, showSecond: true, my_h: 0, my_m: 0, my_s: 0 };
+
+let browser;
+const opened = [];
+async function open(options) {
+  const handle = await openPage(browser, options);
+  opened.push(handle);
+  return handle;
+}
+
+before(async () => { browser = await launch(); });
+afterEach(async () => {
+  while (opened.length) await opened.pop().context.close();
+});
+after(async () => {
+  await browser?.close();
+  cleanScratch();
+});
+
+describe('page text', () => {
+  it('holds each anchor once, in its role, and nothing else that the program could match', () => {
+    assert.equal(count(PAGE_TEXT, AMPM_ON), 1);
+    assert.equal(count(PAGE_TEXT.toLowerCase(), AMPM_ON.toLowerCase()), 1);
+    assert.equal(count(PAGE_TEXT.toLowerCase(), AMPM_OFF.toLowerCase()), 0);
+    assert.equal(count(PAGE_TEXT.toLowerCase(), BRIGHTNESS_HEAD.toLowerCase()), 1);
+    assert.equal(count(PAGE_TEXT.toLowerCase(), BRIGHTNESS_TAIL.toLowerCase()), 1);
+    assert.ok(PAGE_TEXT.includes(BRIGHTNESS_HEAD + 'e.brightness+60' + BRIGHTNESS_TAIL));
+    // the hour card's properties and the clock row's style
+    assert.match(PAGE_TEXT, /\{ msg: e\.num_h, ampm: 0 === e\.hourFormat, bg: e\.showBg \}/);
+    assert.match(PAGE_TEXT, /const rowStyle = \{[^}]*filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)"\s*\};\s*setStyles\(dom\.timer, rowStyle\)/);
+  });
+
+  it('is UTF-8 without a byte-order mark, with CRLF at the end of every line', () => {
+    assert.notEqual(PAGE_TEXT.charCodeAt(0), 0xfeff);
+    assert.ok(PAGE_TEXT.endsWith('\r\n'));
+    assert.equal(count(PAGE_TEXT, '\n'), count(PAGE_TEXT, '\r\n'));
+    assert.equal(count(PAGE_TEXT, '\r'), count(PAGE_TEXT, '\r\n'));
+  });
+
+  it('keeps its images as PNG data URLs inside the style block only', () => {
+    const style = PAGE_TEXT.slice(PAGE_TEXT.indexOf('<style>'), PAGE_TEXT.indexOf('</style>'));
+    const urls = style.match(/url\(data:image\/png;base64,[A-Za-z0-9+/=]+\)/g) ?? [];
+    assert.equal(urls.length, 4);
+    assert.equal(count(PAGE_TEXT, 'data:image'), 4);
+  });
+
+  it('is patched the same way again and again, in either direction', () => {
+    const once = patchPage(PAGE_TEXT, { hour12: false, brightness: 90 });
+    assert.equal(count(once, AMPM_OFF), 1);
+    assert.equal(count(once, AMPM_ON), 0);
+    assert.ok(once.includes(BRIGHTNESS_HEAD + '120' + BRIGHTNESS_TAIL));
+    assert.equal(patchPage(once, { hour12: false, brightness: 90 }), once);
+    const back = patchPage(once, { hour12: true, brightness: -40 });
+    assert.equal(count(back, AMPM_ON), 1);
+    assert.ok(back.includes(BRIGHTNESS_HEAD + '-10' + BRIGHTNESS_TAIL));
+  });
+});
+
+describe('clock', () => {
+  it('greets with 你 好 ! and flips to the time at the first tick', async () => {
+    const { page, errors } = await open({ time: at(13, 5, 7) });
+    assert.deepEqual(await shown(page), [['你', ''], ['好', ''], ['!', '']]);
+    assert.equal(await page.title(), 'Tessaly');
+    // the first tick is 200 ms after start; the flip then takes 600 ms
+    await page.clock.runFor(200 + 600 + 20);
+    assert.deepEqual(await shown(page), [['1', 'PM'], ['05', ''], ['07', '']]);
+    assert.deepEqual(errors, []);
+  });
+
+  const hourCases = [
+    { name: 'noon is 12 AM', time: at(12, 0, 0), info: {}, expect: [['12', 'AM'], ['00', ''], ['00', '']] },
+    { name: 'midnight is 0 AM', time: at(0, 0, 0), info: {}, expect: [['0', 'AM'], ['00', ''], ['00', '']] },
+    { name: '13:05 is 1 PM', time: at(13, 5, 59), info: {}, expect: [['1', 'PM'], ['05', ''], ['59', '']] },
+    { name: '21:00 is 9 PM', time: at(21, 0, 30), info: {}, expect: [['9', 'PM'], ['00', ''], ['30', '']] },
+    { name: '24h shows 21 without a label', time: at(21, 0, 30), info: { hourFormat: 1 }, expect: [['21', ''], ['00', ''], ['30', '']] },
+    { name: '24h shows nine as 9', time: at(9, 15, 0), info: { hourFormat: 1 }, expect: [['9', ''], ['15', ''], ['00', '']] },
+    { name: '024h shows nine as 09', time: at(9, 15, 0), info: { hourFormat: 2 }, expect: [['09', ''], ['15', ''], ['00', '']] },
+  ];
+  for (const c of hourCases) {
+    it(`hour card: ${c.name}`, async () => {
+      const { page } = await open({ time: c.time, info: { ...DEFAULTS, ...c.info } });
+      await settle(page);
+      assert.deepEqual(await shown(page), c.expect);
+    });
+  }
+
+  it('draws dark cards with rounded corners and a black gap on a black page', async () => {
+    // brightness 70 makes the row filter a factor of exactly 1
+    const { page } = await open({ time: at(13, 5, 7), text: patchPage(PAGE_TEXT, { brightness: 70 }) });
+    await settle(page);
+    const boxes = await cardBoxes(page);
+    assert.equal(boxes.length, 3);
+    for (const b of boxes) {
+      const [top, bottom, corner, gap, outside] = await pixels(page, [
+        [b.x + b.w / 2, b.y + 0.05 * b.h],
+        [b.x + b.w / 2, b.y + 0.95 * b.h],
+        [b.x + 1, b.y + 1],
+        [b.x + 0.05 * b.w, b.y + b.h / 2],
+        [b.x - 8, b.y + b.h / 2],
+      ]);
+      const grey = ([r, g, bl]) => { assert.ok(r === g && g === bl, `not grey: ${[r, g, bl]}`); return r; };
+      assert.ok(grey(top) >= 19 && grey(top) <= 23, `top of card ${top}`);
+      assert.ok(grey(bottom) >= 11 && grey(bottom) <= 15, `bottom of card ${bottom}`);
+      assert.deepEqual(corner, [0, 0, 0]);
+      assert.deepEqual(gap, [0, 0, 0]);
+      assert.deepEqual(outside, [0, 0, 0]);
+    }
+    assert.deepEqual((await pixels(page, [[3, 3]]))[0], [0, 0, 0]);
+  });
+
+  it('turning "Background" off flips every card to the same value without its background', async () => {
+    const { page } = await open({ time: at(13, 5, 7), text: patchPage(PAGE_TEXT, { brightness: 70 }) });
+    await settle(page);
+    const before = await values(page);
+    await clickControl(page, 'Background');
+    await page.clock.runFor(100);
+    const mid = await page.$$eval('canvas', cs => cs.map(c => c.dataset.value));
+    assert.deepEqual(mid, before);
+    await page.clock.runFor(600);
+    const boxes = await cardBoxes(page);
+    const tops = await pixels(page, boxes.map(b => [b.x + b.w / 2, b.y + 0.05 * b.h]));
+    assert.deepEqual(tops, [[0, 0, 0], [0, 0, 0], [0, 0, 0]]);
+    // the seconds card was flipping when 08 came, so it shows 08 only from the next change on
+    assert.deepEqual(await values(page), ['1', '05', '07']);
+  });
+
+  it('shows two cards of 47.5vw without seconds and three of 30vw with them', async () => {
+    const { page } = await open({ time: at(13, 5, 7), info: { ...DEFAULTS, showSecond: false } });
+    await settle(page);
+    let boxes = await cardBoxes(page);
+    assert.equal(boxes.length, 2);
+    for (const b of boxes) assert.ok(Math.abs(b.w - 0.475 * 1280) < 1 && Math.abs(b.h - b.w) < 1, JSON.stringify(b));
+    await clickControl(page, 'Second');
+    await settle(page);
+    boxes = await cardBoxes(page);
+    assert.equal(boxes.length, 3);
+    for (const b of boxes) assert.ok(Math.abs(b.w - 0.3 * 1280) < 1, JSON.stringify(b));
+    assert.deepEqual(await values(page), ['1', '05', '08']);
+  });
+});
+
+describe('timers', () => {
+  const startCases = [
+    { name: 'the 5m timer shows 0 04 59', control: '5m', info: {}, expect: [['0', 'AM'], ['04', ''], ['59', '']] },
+    { name: 'the 25m timer shows 0 24 59', control: '25m', info: {}, expect: [['0', 'AM'], ['24', ''], ['59', '']] },
+    { name: 'My Timer of 1:02:03 shows 1 02 02', control: 'my', info: { my_h: 1, my_m: 2, my_s: 3 }, expect: [['1', 'AM'], ['02', ''], ['02', '']] },
+    { name: 'My Timer of zero length is due at once', control: 'my', info: {}, expect: [['ok', ''], ['ok', ''], ['ok', '']] },
+    { name: 'the stopwatch starts at 0 00 00', control: 'Start', info: {}, expect: [['0', 'AM'], ['00', ''], ['00', '']] },
+  ];
+  for (const c of startCases) {
+    it(`at its first tick ${c.name}`, async () => {
+      const { page } = await open({ time: at(13, 5, 7), info: { ...DEFAULTS, ...c.info } });
+      await settle(page);
+      if (c.control === 'my') await page.locator('button[data-minutes="0"]').dispatchEvent('click');
+      else await clickControl(page, c.control);
+      await page.clock.runFor(200 + 600 + 20);
+      assert.deepEqual(await shown(page), c.expect);
+      assert.equal(await page.locator('.watchBtn').isVisible(), true);
+    });
+  }
+
+  const pauseCases = [
+    { name: 'countdown paused with space', control: '5m', toggle: p => p.keyboard.press('Space'), paused: '58', resumed: '57' },
+    { name: 'stopwatch paused with enter', control: 'Start', toggle: p => p.keyboard.press('Enter'), paused: '01', resumed: '02' },
+    { name: 'countdown paused by a click on the row', control: '5m', toggle: p => p.mouse.click(640, 380), paused: '58', resumed: '57' },
+  ];
+  for (const c of pauseCases) {
+    it(`${c.name} for ten seconds resumes ten seconds later`, async () => {
+      const { page } = await open({ time: at(13, 5, 7) });
+      await settle(page);
+      await clickControl(page, c.control);
+      await page.clock.runFor(1600);
+      await c.toggle(page);
+      assert.equal(await page.locator('.watchBtn > div').first().textContent(), 'Start');
+      await page.clock.runFor(10000);
+      assert.equal((await values(page))[2], c.paused, 'paused display holds');
+      await c.toggle(page);
+      assert.equal(await page.locator('.watchBtn > div').first().textContent(), 'Stop');
+      // one second on, counted from where it was paused (not ten seconds further on)
+      await page.clock.runFor(1200);
+      assert.equal((await values(page))[2], c.resumed);
+    });
+  }
+
+  it('"Off" goes back to the clock', async () => {
+    const { page } = await open({ time: at(13, 5, 7) });
+    await settle(page);
+    await clickControl(page, '10m');
+    await settle(page);
+    assert.deepEqual(await values(page), ['0', '09', '59']);
+    await clickControl(page, 'Off');
+    await settle(page);
+    assert.deepEqual(await values(page), ['1', '05', '09']);
+    assert.equal(await page.locator('.watchBtn').isVisible(), false);
+  });
+});
+
+describe('settings', () => {
+  it('opens on the gear and, when closed, saves the eight members in order', async () => {
+    const { page } = await open({ time: at(13, 5, 7) });
+    const panel = page.locator('.set_item');
+    assert.equal(await panel.evaluate(el => el.style.display), 'none');
+    const gear = await page.locator('.setting').boundingBox();
+    await page.mouse.move(gear.x + gear.width / 2, gear.y + gear.height / 2);
+    assert.equal(await panel.evaluate(el => getComputedStyle(el).display), 'block');
+    assert.equal(await page.evaluate(() => localStorage.getItem('info')), null);
+
+    await clickControl(page, '024h');
+    await clickControl(page, 'Second');
+    const minutesDown = page.locator('.panel-down').nth(1);
+    await minutesDown.dispatchEvent('click');
+    await minutesDown.dispatchEvent('click');
+    // the scale slider: a press in the middle of its track gives 50
+    await page.locator('.slider').first().evaluate(el => {
+      const r = el.getBoundingClientRect();
+      el.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, clientX: r.left + r.width / 2, clientY: r.top }));
+      document.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));
+    });
+    assert.match(await page.locator('.timer').evaluate(el => el.style.transform), /scale\(0\.5\)/);
+
+    await page.mouse.move(900, 650);
+    assert.equal(await panel.evaluate(el => getComputedStyle(el).display), 'none');
+    const saved = await page.evaluate(() => localStorage.getItem('info'));
+    const record = JSON.parse(saved);
+    assert.deepEqual(Object.keys(record), SAVED_KEYS);
+    assert.deepEqual(record, { ...DEFAULTS, hourFormat: 2, scale: 50, showSecond: false, my_m: 2 });
+  });
+
+  it('applies a stored record before the first draw', async () => {
+    const info = { hourFormat: 2, scale: 80, brightness: 40, showBg: false, showSecond: false, my_h: 3, my_m: 0, my_s: 0 };
+    const { page } = await open({ time: at(9, 15, 0), info });
+    assert.deepEqual(await values(page), ['你', '好']);
+    const row = await page.locator('.timer').evaluate(el => [el.style.transform, getComputedStyle(el).filter]);
+    assert.deepEqual(row, ['translateY(-50%) scale(0.8)', 'brightness(1)']);
+    await settle(page);
+    assert.deepEqual(await values(page), ['09', '15']);
+    assert.equal(await page.locator('.pick-active').textContent(), '024h');
+    const gear = await page.locator('.setting').boundingBox();
+    await page.mouse.move(gear.x + gear.width / 2, gear.y + gear.height / 2);
+    const hoursShown = await page.locator('.scroll-box').first().evaluate(el => el.scrollTop);
+    assert.equal(hoursShown, 72);
+  });
+
+  it('ignores a stored text that is not JSON', async () => {
+    const { page, errors } = await open({ time: at(13, 5, 7), info: '{hourFormat: 2' });
+    assert.deepEqual(await values(page), ['你', '好', '!']);
+    await settle(page);
+    assert.deepEqual(await shown(page), [['1', 'PM'], ['05', ''], ['07', '']]);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('patched page', () => {
+  const cases = [
+    { name: '12-hour anchor, page format 0', hour12: true, stored: 0, expect: ['1', 'PM'] },
+    { name: '24-hour anchor, page format 0', hour12: false, stored: 0, expect: ['13', ''] },
+    { name: '24-hour anchor, page format 1', hour12: false, stored: 1, expect: ['1', 'PM'] },
+    { name: '12-hour anchor, page format 1', hour12: true, stored: 1, expect: ['13', ''] },
+  ];
+  for (const c of cases) {
+    it(`${c.name} shows ${c.expect.join(' ') || 'no label'}`, async () => {
+      const text = patchPage(PAGE_TEXT, { hour12: c.hour12, brightness: 90 });
+      const { page, errors } = await open({ time: at(13, 5, 7), text, info: { ...DEFAULTS, hourFormat: c.stored } });
+      await settle(page);
+      assert.deepEqual((await shown(page))[0], c.expect);
+      assert.equal(await page.locator('.timer').evaluate(el => getComputedStyle(el).filter), 'brightness(1.2)');
+      assert.deepEqual(errors, []);
+    });
+  }
+
+  it('filters the row at 1.2 whatever the page\'s own brightness slider says', async () => {
+    const text = patchPage(PAGE_TEXT, { hour12: false, brightness: 90 });
+    const { page } = await open({ time: at(13, 5, 7), text, info: { ...DEFAULTS, brightness: 0 } });
+    await settle(page);
+    assert.equal(await page.locator('.timer').evaluate(el => getComputedStyle(el).filter), 'brightness(1.2)');
+    const b = (await cardBoxes(page))[0];
+    const [[top]] = await pixels(page, [[b.x + b.w / 2, b.y + 0.05 * b.h]]);
+    assert.ok(top >= 23 && top <= 28, `card top under brightness 1.2: ${top}`);
+  });
+
+  it('keeps running with a negative brightness number', async () => {
+    const text = patchPage(PAGE_TEXT, { brightness: -40 });
+    const { page, errors } = await open({ time: at(13, 5, 7), text });
+    await settle(page);
+    assert.deepEqual(await values(page), ['1', '05', '07']);
+    assert.deepEqual(errors, []);
+  });
+});

@@ -1,0 +1,107 @@
+// Shared set-up for the clock page tests: Debian's Chromium driven by playwright-core,
+// the page loaded from assets/clock with a paused fake clock.
+import { chromium } from 'playwright-core';
+import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const PAGE_PATH = fileURLToPath(new URL('../../assets/clock/clock.html', import.meta.url));
+export const PAGE_TEXT = readFileSync(PAGE_PATH, 'utf8');
+
+export const AMPM_ON = 'ampm: 0 === e.hourFormat,';
+export const AMPM_OFF = 'ampm: 1 === e.hourFormat,';
+export const BRIGHTNESS_HEAD = 'filter: "brightness(" + (';
+export const BRIGHTNESS_TAIL = ') / 100 + ")"';
+
+// The same plain text edits the program makes to the deployed page.
+export function patchPage(text, { hour12 = true, brightness = 90 } = {}) {
+  text = hour12 ? text.replace(AMPM_OFF, AMPM_ON) : text.replace(AMPM_ON, AMPM_OFF);
+  const head = text.indexOf(BRIGHTNESS_HEAD);
+  const tail = text.lastIndexOf(BRIGHTNESS_TAIL);
+  if (head < 0 || tail < head) return text;
+  return text.slice(0, head + BRIGHTNESS_HEAD.length) + (brightness + 30) + text.slice(tail);
+}
+
+export const count = (text, part) => text.split(part).length - 1;
+
+const LAUNCH_ARGS = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+
+export async function launch() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', args: LAUNCH_ARGS });
+}
+
+let scratch = null;
+function pageFile(text) {
+  if (text === undefined) return PAGE_PATH;
+  scratch ??= mkdtempSync(join(tmpdir(), 'tessaly-page-'));
+  const file = join(scratch, `clock-${Math.random().toString(36).slice(2)}.html`);
+  writeFileSync(file, text);
+  return file;
+}
+
+export function cleanScratch() {
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+  scratch = null;
+}
+
+// Opens the page in a fresh context (own storage) with the clock paused at `time`
+// (milliseconds, UTC, which is also the page's time zone). `info` is stored as the
+// "info" record before the page runs; `text` replaces the page's own text.
+export async function openPage(browser, { time, info, text, viewport = { width: 1280, height: 720 } } = {}) {
+  const context = await browser.newContext({ viewport, timezoneId: 'UTC' });
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', err => errors.push(err));
+  // installed a minute early so that pausing at `time` is never a step back
+  await page.clock.install({ time: time - 60000 });
+  await page.clock.pauseAt(time);
+  if (info !== undefined) {
+    await page.addInitScript(v => localStorage.setItem('info', v), typeof info === 'string' ? info : JSON.stringify(info));
+  }
+  await page.goto(pathToFileURL(pageFile(text)).href);
+  return { page, context, errors };
+}
+
+// What each card shows once its drawing is complete: [[value, label], ...] in row order.
+export async function shown(page) {
+  return page.$$eval('canvas', cs => cs.map(c => [c.dataset.value, c.dataset.label]));
+}
+
+export const values = async page => (await shown(page)).map(v => v[0]);
+
+// Runs the page's clock on far enough for a tick and a complete flip: from a start
+// on a whole second, to 900 ms past it, when no card is flipping.
+export const settle = page => page.clock.runFor(900);
+
+export const at = (h, m, s) => Date.UTC(2024, 4, 17, h, m, s);
+
+// Pixel [r, g, b] of a PNG screenshot, read back through the page's own canvas.
+export async function pixels(page, points) {
+  const png = await page.screenshot();
+  return page.evaluate(async ({ data, points }) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + data;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    const ctx = c.getContext('2d');
+    ctx.drawImage(img, 0, 0);
+    return points.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
+  }, { data: png.toString('base64'), points });
+}
+
+export async function cardBoxes(page) {
+  return page.$$eval('canvas', cs => cs.map(c => {
+    const r = c.getBoundingClientRect();
+    return { x: r.x, y: r.y, w: r.width, h: r.height };
+  }));
+}
+
+// Clicks a control of the settings panel. The panel sits partly outside the window,
+// so the click is dispatched rather than made with the pointer.
+export async function clickControl(page, text) {
+  await page.locator('.set_item').getByText(text, { exact: true }).first().dispatchEvent('click');
+}
