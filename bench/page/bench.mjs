@@ -8,9 +8,10 @@
 // setting the CPU time of the whole browser process tree per minute of display.
 // Absolute figures drift between runs on shared machines; compare the ratios.
 import { chromium } from 'playwright-core';
-import { readFileSync, readdirSync, statSync } from 'node:fs';
+import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { resolve } from 'node:path';
+import { resolve, join } from 'node:path';
 
 const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 const opt = (name, dflt) => {
@@ -71,12 +72,22 @@ async function measure(url, info) {
   }
 }
 
+// The same page with the clock row's brightness filter made invalid (and so dropped),
+// to show how much of the cost is that filter's compositing.
+const scratch = mkdtempSync(join(tmpdir(), 'tessaly-bench-'));
+const unfilteredPath = join(scratch, 'clock-unfiltered.html');
+const pageText = readFileSync(pagePath, 'utf8');
+const head = 'filter: "brightness(" + (', tail = ') / 100 + ")"';
+const h = pageText.indexOf(head), t = pageText.lastIndexOf(tail);
+writeFileSync(unfilteredPath, h >= 0 && t > h ? pageText.slice(0, h + head.length) + 'NaN' + pageText.slice(t) : pageText);
+
 const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
 const runs = [
   { name: 'blank.html', url: pathToFileURL(here('blank.html')).href },
   { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
   { name: 'clock, seconds shown', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
   { name: 'clock, seconds hidden', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: false } },
+  { name: 'clock, seconds, no filter', url: pathToFileURL(unfilteredPath).href, info: { ...base, showSecond: true } },
 ];
 
 console.log(`page: ${pagePath}`);
@@ -88,15 +99,16 @@ for (let round = 1; round <= rounds; round++) {
     const m = await measure(run.url, run.info);
     totals[run.name].cpu += m.cpuPerMin / rounds;
     totals[run.name].paint += m.firstPaint / rounds;
-    console.log(`  round ${round} ${run.name.padEnd(22)} cpu ${(m.cpuPerMin / 1000).toFixed(2).padStart(6)} s/min` +
+    console.log(`  round ${round} ${run.name.padEnd(26)} cpu ${(m.cpuPerMin / 1000).toFixed(2).padStart(6)} s/min` +
       `  first paint ${m.firstPaint.toFixed(0)} ms`);
   }
 }
 const floor = totals['floor.html'].cpu;
 console.log('');
-console.log('page                    CPU s per minute   x floor   first paint ms');
+console.log('page                        CPU s per minute   x floor   first paint ms');
 for (const run of runs) {
   const t = totals[run.name];
-  console.log(`${run.name.padEnd(24)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
+  console.log(`${run.name.padEnd(28)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
     `${t.paint.toFixed(0).padStart(17)}`);
 }
+rmSync(scratch, { recursive: true, force: true });
