@@ -100,7 +100,7 @@ for (let round = 1; round <= rounds; round++) {
     totals[run.name].cpu += m.cpuPerMin / rounds;
     totals[run.name].paint += m.firstPaint / rounds;
     console.log(`  round ${round} ${run.name.padEnd(26)} cpu ${(m.cpuPerMin / 1000).toFixed(2).padStart(6)} s/min` +
-      `  first paint ${m.firstPaint.toFixed(0)} ms`);
+      `  first paint ${Number.isNaN(m.firstPaint) ? "-" : m.firstPaint.toFixed(0) + " ms"}`);
   }
 }
 const floor = totals['floor.html'].cpu;
@@ -109,6 +109,6 @@ console.log('page                        CPU s per minute   x floor   first pain
 for (const run of runs) {
   const t = totals[run.name];
   console.log(`${run.name.padEnd(28)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
-    `${t.paint.toFixed(0).padStart(17)}`);
+    `${(Number.isNaN(t.paint) ? "-" : t.paint.toFixed(0)).padStart(17)}`);
 }
 rmSync(scratch, { recursive: true, force: true });
