@@ -120,4 +120,21 @@ class ScreenDc {
   HDC dc_;
 };
 
+// Selects a GDI object into a DC for as long as it lives. Declared after the
+// owners of the DC and the object, it puts the old object back before either
+// owner deletes its handle (a selected object cannot be deleted).
+class SelectedObject {
+ public:
+  SelectedObject(HDC dc, HGDIOBJ object) : dc_(dc), old_(SelectObject(dc, object)) {}
+  ~SelectedObject() {
+    if (old_) SelectObject(dc_, old_);
+  }
+  SelectedObject(const SelectedObject&) = delete;
+  SelectedObject& operator=(const SelectedObject&) = delete;
+
+ private:
+  HDC dc_;
+  HGDIOBJ old_;
+};
+
 }  // namespace tessaly

@@ -1,0 +1,166 @@
+#include "settings/settings_window_logic.h"
+
+#include <algorithm>
+#include <string>
+
+#include "screensaver/key_names.h"
+
+namespace tessaly {
+
+struct SettingsWindowLogic::Handler {
+  SettingsControl control;
+  SettingsEvent event;
+  void (SettingsWindowLogic::*run)();
+};
+
+using C = SettingsControl;
+using E = SettingsEvent;
+
+const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
+    {C::AutostartBox, E::Changed, &SettingsWindowLogic::autostartChanged},
+    {C::PasswordBox, E::Changed, &SettingsWindowLogic::passwordBoxChanged},
+    {C::PasswordEdit, E::Changed, &SettingsWindowLogic::passwordEdited},
+    {C::PasswordEdit, E::FocusLost, &SettingsWindowLogic::passwordFocusLost},
+    {C::BrightnessSlider, E::Changed, &SettingsWindowLogic::brightnessChanged},
+    {C::HourSwitch, E::Changed, &SettingsWindowLogic::hourSwitchChanged},
+    {C::ThresholdBox, E::Changed, &SettingsWindowLogic::thresholdBoxChanged},
+    {C::ThresholdSlider, E::Changed, &SettingsWindowLogic::thresholdSliderChanged},
+    {C::IncreaseButton, E::Clicked, &SettingsWindowLogic::increaseClicked},
+    {C::DecreaseButton, E::Clicked, &SettingsWindowLogic::decreaseClicked},
+    {C::HotkeyButton, E::Clicked, &SettingsWindowLogic::hotkeyClicked},
+    {C::CloseButton, E::Clicked, &SettingsWindowLogic::closeClicked},
+};
+
+void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
+  for (const Handler& h : kHandlers) {
+    if (h.control == control && h.event == event) {
+      (this->*h.run)();
+      return;
+    }
+  }
+}
+
+void SettingsWindowLogic::load() {
+  view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
+  const bool passwordEnabled = parseFlag(store_.readSetting(keys::kPasswordEnabled));
+  view_.setChecked(C::PasswordBox, passwordEnabled);
+  view_.setDisabled(C::PasswordEdit, !passwordEnabled);
+  const bool thresholdEnabled = parseFlag(store_.readSetting(keys::kCustomThresholdEnabled));
+  view_.setChecked(C::ThresholdBox, thresholdEnabled);
+  enableThresholdControls(thresholdEnabled);
+
+  settings_.customThreshold = parseNumber(store_.readSetting(keys::kCustomThreshold, "120"));
+  view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
+  showThreshold();
+  settings_.password = store_.readPassword();
+  settings_.hotkeyVk = parseNumber(store_.readSetting(keys::kHotkey, "122"));
+  settings_.brightness = parseNumber(store_.readSetting(keys::kBrightness, "90"));
+  settings_.hourMode = store_.readSetting(keys::kHourMode, kHour12);
+
+  view_.setText(C::PasswordEdit, settings_.password);
+  view_.setText(C::HotkeyLabel, keyDisplayName(settings_.hotkeyVk));
+  view_.setPosition(C::BrightnessSlider, settings_.brightness);
+  view_.setChecked(C::HourSwitch, settings_.hourMode != kHour12);
+}
+
+void SettingsWindowLogic::autostartChanged() {
+  settings_.autostart = view_.checked(C::AutostartBox);
+  // The box and the file end up saying what Windows will do at the next logon.
+  switch (services_.applyAutostart(settings_.autostart)) {
+    case AutostartOutcome::NotRegistered:
+      services_.showMessage(kAutostartRefusedMessage, kMessageTitle);
+      settings_.autostart = false;
+      view_.setChecked(C::AutostartBox, false);
+      break;
+    case AutostartOutcome::NotRemoved:
+      services_.showMessage(kAutostartStuckMessage, kMessageTitle);
+      settings_.autostart = true;
+      view_.setChecked(C::AutostartBox, true);
+      break;
+    default:
+      break;
+  }
+  store_.writeSetting(keys::kAutostart, formatFlag(settings_.autostart));
+}
+
+void SettingsWindowLogic::passwordBoxChanged() {
+  settings_.passwordEnabled = view_.checked(C::PasswordBox);
+  view_.setDisabled(C::PasswordEdit, !settings_.passwordEnabled);
+  store_.writeSetting(keys::kPasswordEnabled, formatFlag(settings_.passwordEnabled));
+}
+
+// The prompt reads the file when it opens, so the in-memory password stays.
+void SettingsWindowLogic::passwordEdited() {
+  store_.writePassword(view_.text(C::PasswordEdit));
+}
+
+void SettingsWindowLogic::passwordFocusLost() {
+  if (!view_.text(C::PasswordEdit).empty()) return;
+  services_.showMessage(kEmptyPasswordMessage, kMessageTitle);
+  store_.writePassword(kDefaultPassword);
+  view_.setText(C::PasswordEdit, kDefaultPassword);
+}
+
+void SettingsWindowLogic::brightnessChanged() {
+  settings_.brightness = view_.position(C::BrightnessSlider);
+  store_.writeSetting(keys::kBrightness, std::to_string(settings_.brightness));
+  services_.patchClockPage(settings_);
+}
+
+void SettingsWindowLogic::hourSwitchChanged() {
+  settings_.hourMode = view_.checked(C::HourSwitch) ? kHour24 : kHour12;
+  store_.writeSetting(keys::kHourMode, settings_.hourMode);
+  services_.patchClockPage(settings_);
+}
+
+void SettingsWindowLogic::thresholdBoxChanged() {
+  if (view_.checked(C::ThresholdBox)) {
+    settings_.customThresholdEnabled = true;
+    enableThresholdControls(true);
+    settings_.customThreshold = parseNumber(store_.readSetting(keys::kCustomThreshold, "120"));
+    view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
+    showThreshold();
+    view_.setSecondValue(C::ThresholdSlider, settings_.customThreshold);
+    store_.writeSetting(keys::kCustomThresholdEnabled, kTrue);
+  } else {
+    settings_.customThresholdEnabled = false;
+    enableThresholdControls(false);
+    store_.writeSetting(keys::kCustomThresholdEnabled, kFalse);
+  }
+}
+
+void SettingsWindowLogic::thresholdSliderChanged() {
+  settings_.customThreshold = showThreshold();
+  store_.writeSetting(keys::kCustomThreshold, std::to_string(settings_.customThreshold));
+}
+
+// The step buttons have no bounds of their own: the value stored is what the
+// slider holds after the step, and the slider stays within its range.
+void SettingsWindowLogic::stepThreshold(int delta) {
+  const int wanted = view_.position(C::ThresholdSlider) + delta;
+  view_.setPosition(C::ThresholdSlider,
+                    std::clamp(wanted, kThresholdRange.minimum, kThresholdRange.maximum));
+  thresholdSliderChanged();
+}
+
+void SettingsWindowLogic::hotkeyClicked() {
+  services_.beginHotkeyCapture();
+}
+
+void SettingsWindowLogic::closeClicked() {
+  view_.close();
+}
+
+void SettingsWindowLogic::enableThresholdControls(bool enabled) {
+  for (C control : {C::ThresholdSlider, C::IncreaseButton, C::DecreaseButton}) {
+    view_.setDisabled(control, !enabled);
+  }
+}
+
+int SettingsWindowLogic::showThreshold() {
+  const int position = view_.position(C::ThresholdSlider);
+  view_.setText(C::ThresholdLabel, std::to_string(position) + "秒");
+  return position;
+}
+
+}  // namespace tessaly

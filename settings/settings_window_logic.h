@@ -1,0 +1,119 @@
+// What the settings window does, apart from drawing it: the values its
+// controls show when it opens and what each control's change stores. The
+// window hands every user change to handle(); the logic reads and sets the
+// controls through SettingsView, writes config.ini at once and updates the
+// in-memory settings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "config/settings_store.h"
+#include "settings/autostart.h"
+
+namespace tessaly {
+
+// The controls the logic reads or sets, named after the window's layout.
+enum class SettingsControl {
+  AutostartBox,      // 选择框EX2
+  PasswordBox,       // 选择框EX4
+  PasswordEdit,      // 编辑框EX1
+  BrightnessSlider,  // 滑块条EX2
+  HourSwitch,        // 滑动按钮EX1
+  ThresholdBox,      // 选择框EX6
+  ThresholdSlider,   // 滑块条EX1
+  IncreaseButton,    // 按钮EX4
+  DecreaseButton,    // 按钮EX5
+  ThresholdLabel,    // 标签EX1
+  HotkeyButton,      // 按钮EX6
+  HotkeyLabel,       // 标签EX8
+  CloseButton,       // 按钮EX1
+};
+
+enum class SettingsEvent { Changed, Clicked, FocusLost };
+
+struct SliderRange {
+  int minimum;
+  int maximum;
+};
+inline constexpr SliderRange kBrightnessRange{1, 150};
+inline constexpr SliderRange kThresholdRange{1, 600};
+
+inline constexpr std::string_view kMessageTitle = "信息：";
+inline constexpr std::string_view kEmptyPasswordMessage = "密码不能为空";
+inline constexpr std::string_view kAutostartRefusedMessage =
+    "无法开机自启：没有写入注册表启动项的权限。";
+inline constexpr std::string_view kAutostartStuckMessage =
+    "无法取消开机自启：没有修改注册表启动项的权限。";
+
+class SettingsView {
+ public:
+  virtual ~SettingsView() = default;
+  // A check box's tick or the switch's state.
+  virtual bool checked(SettingsControl control) = 0;
+  virtual void setChecked(SettingsControl control, bool checked) = 0;
+  // A slider's position; the slider keeps it within its range.
+  virtual int position(SettingsControl control) = 0;
+  virtual void setPosition(SettingsControl control, int position) = 0;
+  virtual void setSecondValue(SettingsControl control, int value) = 0;
+  virtual std::string text(SettingsControl control) = 0;
+  virtual void setText(SettingsControl control, std::string_view text) = 0;
+  virtual void setDisabled(SettingsControl control, bool disabled) = 0;
+  // Takes the shadow away and destroys the window.
+  virtual void close() = 0;
+};
+
+// What the window's changes reach beyond config.ini.
+class SettingsServices {
+ public:
+  virtual ~SettingsServices() = default;
+  virtual void patchClockPage(const AppSettings& settings) = 0;
+  virtual AutostartOutcome applyAutostart(bool enabled) = 0;
+  virtual void beginHotkeyCapture() = 0;
+  // Task-modal, without an owner, one OK button.
+  virtual void showMessage(std::string_view text, std::string_view title) = 0;
+};
+
+class SettingsWindowLogic {
+ public:
+  SettingsWindowLogic(SettingsStore& store, AppSettings& settings, SettingsView& view,
+                      SettingsServices& services)
+      : store_(store), settings_(settings), view_(view), services_(services) {}
+
+  // Reads config.ini into the controls when the window opens. The three flags
+  // go to their boxes only: the in-memory flags keep what the start-up load or
+  // this window's handlers gave them.
+  void load();
+
+  // A user change; pairs without a handler are ignored.
+  void handle(SettingsControl control, SettingsEvent event);
+
+ private:
+  struct Handler;
+  static const Handler kHandlers[];
+
+  void autostartChanged();
+  void passwordBoxChanged();
+  void passwordEdited();
+  void passwordFocusLost();
+  void brightnessChanged();
+  void hourSwitchChanged();
+  void thresholdBoxChanged();
+  void thresholdSliderChanged();
+  void increaseClicked() { stepThreshold(+1); }
+  void decreaseClicked() { stepThreshold(-1); }
+  void hotkeyClicked();
+  void closeClicked();
+
+  void stepThreshold(int delta);
+  void enableThresholdControls(bool enabled);
+  // Shows the slider's position, read back, beside it; returns it.
+  int showThreshold();
+
+  SettingsStore& store_;
+  AppSettings& settings_;
+  SettingsView& view_;
+  SettingsServices& services_;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,364 @@
+#include "settings/settings_window_win.h"
+
+#include <utility>
+
+#include "app/text_win.h"
+#include "clock/clock_page_win.h"
+#include "screensaver/pump_win.h"
+#include "settings/autostart_win.h"
+
+namespace tessaly {
+
+using C = SettingsControl;
+using E = SettingsEvent;
+
+bool PasswordEdit::notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS) {
+    if (onFocusLost) onFocusLost();
+    result = 0;
+    return true;
+  }
+  return MaskedEdit::notified(message, wParam, lParam, result);
+}
+
+class SettingsWindow::SystemServices final : public SettingsServices {
+ public:
+  explicit SystemServices(std::function<void()> beginCapture)
+      : beginCapture_(std::move(beginCapture)) {}
+
+  void patchClockPage(const AppSettings& settings) override { tessaly::patchClockPage(settings); }
+  AutostartOutcome applyAutostart(bool enabled) override {
+    return tessaly::applyAutostart(enabled);
+  }
+  void beginHotkeyCapture() override {
+    if (beginCapture_) beginCapture_();
+  }
+  void showMessage(std::string_view text, std::string_view title) override {
+    MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
+  }
+
+ private:
+  std::function<void()> beginCapture_;
+};
+
+namespace {
+
+// The close button's picture: a red cross on a white rounded square, drawn
+// large and scaled down with averaging for smooth edges.
+UniqueGdiObject makeClosePicture(int size) {
+  constexpr int kScale = 4;
+  const int big = size * kScale;
+  ScreenDc screen;
+  UniqueDc large(CreateCompatibleDC(screen.get()));
+  UniqueDc small(CreateCompatibleDC(screen.get()));
+  UniqueGdiObject largeBitmap(CreateCompatibleBitmap(screen.get(), big, big));
+  UniqueGdiObject picture(CreateCompatibleBitmap(screen.get(), size, size));
+  if (!large || !small || !largeBitmap || !picture) return {};
+  {
+    SelectedObject selectLarge(large.get(), largeBitmap.get());
+    RECT all{0, 0, big, big};
+    FillRect(large.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    UniqueGdiObject border(CreatePen(PS_SOLID, kScale, RGB(226, 222, 232)));
+    {
+      SelectedObject pen(large.get(), border.get());
+      SelectedObject fill(large.get(), GetStockObject(WHITE_BRUSH));
+      RoundRect(large.get(), kScale, kScale, big - kScale, big - kScale, big / 3, big / 3);
+    }
+    LOGBRUSH red{BS_SOLID, RGB(232, 17, 35), 0};
+    UniqueGdiObject cross(
+        ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 2 * kScale + 2, &red, 0, nullptr));
+    {
+      SelectedObject pen(large.get(), cross.get());
+      const int a = big * 32 / 100;
+      const int b = big - a;
+      MoveToEx(large.get(), a, a, nullptr);
+      LineTo(large.get(), b, b);
+      MoveToEx(large.get(), b, a, nullptr);
+      LineTo(large.get(), a, b);
+    }
+    SelectedObject selectSmall(small.get(), picture.get());
+    SetStretchBltMode(small.get(), HALFTONE);
+    SetBrushOrgEx(small.get(), 0, 0, nullptr);
+    StretchBlt(small.get(), 0, 0, size, size, large.get(), 0, 0, big, big, SRCCOPY);
+  }
+  return picture;
+}
+
+}  // namespace
+
+SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
+                               std::function<void()> beginCapture)
+    : ownServices_(std::make_unique<SystemServices>(std::move(beginCapture))),
+      services_(*ownServices_),
+      logic_(store, settings, *this, services_) {}
+
+SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
+                               SettingsServices& services)
+    : services_(services), logic_(store, settings, *this, services_) {}
+
+SettingsWindow::~SettingsWindow() {
+  if (exists()) close();
+}
+
+void SettingsWindow::open() {
+  if (opening_) return;  // "设置" again during the opening wait
+  if (exists()) {
+    ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(hwnd());
+    return;
+  }
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  const int left = work.left + (work.right - work.left - kWidth) / 2;
+  const int top = work.top + (work.bottom - work.top - kHeight) / 2;
+  closing_ = false;
+  if (!createWindow(0, className(), WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight)) {
+    return;
+  }
+  runOpeningSequence();
+  if (!exists()) return;  // closed from inside the wait
+  ShowWindow(hwnd(), SW_SHOW);
+  SetForegroundWindow(hwnd());
+}
+
+// Hidden until the end, so that neither square corners nor the controls'
+// values before loading ever show.
+void SettingsWindow::runOpeningSequence() {
+  opening_ = true;
+  roundWindowRegion(hwnd(), kCornerEllipse, kCornerEllipse);
+  waitPumpingMessages(kOpeningWaitMs);
+  opening_ = false;
+  if (!exists()) return;
+  initShadowModule();
+  shadowInfo_ = ShadowInfo{};
+  shadowInfo_.color = kShadowColour;
+  shadowInfo_.size = kShadowSize;
+  shadowInfo_.offsetX = kShadowOffset;
+  shadowInfo_.offsetY = kShadowOffset;
+  shadowInfo_.allowDirect2D = TRUE;
+  // Without a shadow the window opens all the same.
+  attachShadow(hwnd(), &shadowInfo_);
+  logic_.load();
+}
+
+void SettingsWindow::close() {
+  if (!exists()) return;
+  closing_ = true;
+  detachShadow(hwnd());
+  shutdownShadowModule();
+  DestroyWindow(hwnd());
+}
+
+void SettingsWindow::createControls() {
+  Controls& c = controls_;
+  HWND window = hwnd();
+  fonts_ = SettingsFonts::make();
+  if (!closePicture_) closePicture_ = makeClosePicture(24);
+
+  c.frame.create(window, {12, 4, 24, 24});
+  // The frame is drawn by its owner; WM_DRAWITEM with identifier 0 would read
+  // as a menu item's and reach nobody.
+  SetWindowLongPtrW(c.frame.hwnd(), GWLP_ID, ToggleSwitch::kControlId + 1);
+  c.title.create(window, {163, 6, 128, 26}, "设置", Label::Align::Centre);
+  c.closeButton.create(window, {417, 5, 30, 30}, "");
+  c.closeButton.setPicture(static_cast<HBITMAP>(closePicture_.get()));
+  c.tabs.create(window, {0, 39, 456, 160}, {"基础设置", "附加设置", "关于"});
+  c.overlay.create(window, {48, 0, 40, 32}, false);
+  c.capturePrompt.create(window, {119, 75, 217, 50}, "请按下按键", Label::Align::Centre, false);
+
+  // The window's own children may overlap the overlay: none may paint over it.
+  for (const Control* control : std::initializer_list<const Control*>{
+           &c.frame, &c.title, &c.closeButton, &c.capturePrompt}) {
+    SetWindowLongPtrW(control->hwnd(), GWL_STYLE,
+                      GetWindowLongPtrW(control->hwnd(), GWL_STYLE) | WS_CLIPSIBLINGS);
+  }
+
+  auto at = TabControl::placeOnPage;
+  HWND basic = c.tabs.page(0);
+  c.autostartBox.create(basic, at({128, 18, 104, 26}), "开机自启");
+  c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
+  c.passwordEdit.create(basic, at({264, 51, 176, 26}));
+  c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
+  c.brightnessSlider.create(basic, at({216, 88, 224, 26}), kBrightnessRange.minimum,
+                            kBrightnessRange.maximum);
+  c.hourCaption.create(basic, at({128, 120, 80, 26}), "时间格式");
+  c.hour12Caption.create(basic, at({226, 120, 72, 26}), "12小时");
+  c.hourSwitch.create(basic, at({288, 120, 72, 26}));
+  c.hour24Caption.create(basic, at({361, 120, 72, 26}), "24小时");
+
+  HWND extra = c.tabs.page(1);
+  c.thresholdBox.create(extra, at({123, 26, 110, 26}), "自定义阈值");
+  c.thresholdSlider.create(extra, at({256, 27, 176, 26}), kThresholdRange.minimum,
+                           kThresholdRange.maximum);
+  c.increaseButton.create(extra, at({120, 64, 56, 26}), "增加");
+  c.decreaseButton.create(extra, at({184, 64, 56, 26}), "减小");
+  c.thresholdLabel.create(extra, at({256, 64, 176, 26}), "");
+  c.hotkeyButton.create(extra, at({120, 107, 120, 26}), "自定义热键");
+  c.hotkeyCaption.create(extra, at({254, 107, 90, 26}), "当前热键：");
+  c.hotkeyLabel.create(extra, at({349, 107, 83, 26}), "F11");
+
+  HWND about = c.tabs.page(2);
+  c.aboutName.create(about, at({216, 26, 118, 26}), "TESSALY");
+  c.aboutLine.create(about, at({173, 74, 232, 25}), "一款简约的时钟屏保软件");
+  c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 1.0");
+  c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
+
+  for (Control* control : std::initializer_list<Control*>{
+           &c.autostartBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption, &c.hourCaption,
+           &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
+           &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
+           &c.aboutLine, &c.creditLeft, &c.creditRight}) {
+    control->setFont(fonts_.text.get());
+  }
+  c.title.setFont(fonts_.title.get());
+  c.aboutName.setFont(fonts_.title.get());
+  c.tabs.setFont(fonts_.tabs.get());
+  c.capturePrompt.setFont(fonts_.prompt.get());
+  // The prompt sits on the overlay: a box of its own keeps it readable.
+  c.capturePrompt.setColours(TabControl::kAccent, RGB(250, 247, 255));
+  connectEvents();
+}
+
+void SettingsWindow::connectEvents() {
+  Controls& c = controls_;
+  const std::pair<Control*, C> changes[] = {
+      {&c.autostartBox, C::AutostartBox},       {&c.passwordBox, C::PasswordBox},
+      {&c.passwordEdit, C::PasswordEdit},       {&c.brightnessSlider, C::BrightnessSlider},
+      {&c.hourSwitch, C::HourSwitch},           {&c.thresholdBox, C::ThresholdBox},
+      {&c.thresholdSlider, C::ThresholdSlider},
+  };
+  for (const auto& [control, name] : changes) {
+    control->onChange = [this, name = name] { logic_.handle(name, E::Changed); };
+  }
+  const std::pair<Button*, C> clicks[] = {
+      {&c.increaseButton, C::IncreaseButton},
+      {&c.decreaseButton, C::DecreaseButton},
+      {&c.hotkeyButton, C::HotkeyButton},
+      {&c.closeButton, C::CloseButton},
+  };
+  for (const auto& [button, name] : clicks) {
+    button->onClick = [this, name = name] { logic_.handle(name, E::Clicked); };
+  }
+  c.passwordEdit.onFocusLost = [this] {
+    if (!closing_) logic_.handle(C::PasswordEdit, E::FocusLost);
+  };
+}
+
+void SettingsWindow::showCaptureOverlay() {
+  if (!exists()) return;
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  Controls& c = controls_;
+  c.overlay.setBounds({0, 0, client.right, client.bottom});
+  c.overlay.setVisible(true);
+  c.overlay.raise();
+  c.capturePrompt.setVisible(true);
+  SetWindowPos(c.capturePrompt.hwnd(), HWND_TOP, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Keys pressed for the capture must not also work a control of the window.
+  SetFocus(c.overlay.hwnd());
+}
+
+void SettingsWindow::hideCaptureOverlay() {
+  if (!exists()) return;
+  controls_.overlay.setVisible(false);
+  controls_.capturePrompt.setVisible(false);
+}
+
+void SettingsWindow::showHotkeyName(const std::string& name) {
+  if (exists()) controls_.hotkeyLabel.setText(name);
+}
+
+LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (Control::route(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_CREATE:
+      createControls();
+      return 0;
+    case WM_CLOSE:
+      // Alt+F4 and the like take the close button's way, shadow and all.
+      logic_.handle(C::CloseButton, E::Clicked);
+      return 0;
+    case WM_DESTROY:
+      closing_ = true;
+      return 0;
+    default:
+      return defaultProc(message, wParam, lParam);
+  }
+}
+
+Control* SettingsWindow::controlOf(SettingsControl control) {
+  Controls& c = controls_;
+  switch (control) {
+    case C::AutostartBox:
+      return &c.autostartBox;
+    case C::PasswordBox:
+      return &c.passwordBox;
+    case C::PasswordEdit:
+      return &c.passwordEdit;
+    case C::BrightnessSlider:
+      return &c.brightnessSlider;
+    case C::HourSwitch:
+      return &c.hourSwitch;
+    case C::ThresholdBox:
+      return &c.thresholdBox;
+    case C::ThresholdSlider:
+      return &c.thresholdSlider;
+    case C::IncreaseButton:
+      return &c.increaseButton;
+    case C::DecreaseButton:
+      return &c.decreaseButton;
+    case C::ThresholdLabel:
+      return &c.thresholdLabel;
+    case C::HotkeyButton:
+      return &c.hotkeyButton;
+    case C::HotkeyLabel:
+      return &c.hotkeyLabel;
+    case C::CloseButton:
+      return &c.closeButton;
+  }
+  return nullptr;
+}
+
+bool SettingsWindow::checked(SettingsControl control) {
+  if (control == C::HourSwitch) return controls_.hourSwitch.on();
+  auto* box = dynamic_cast<CheckBox*>(controlOf(control));
+  return box && box->checked();
+}
+
+void SettingsWindow::setChecked(SettingsControl control, bool checked) {
+  if (control == C::HourSwitch) {
+    controls_.hourSwitch.setOn(checked);
+  } else if (auto* box = dynamic_cast<CheckBox*>(controlOf(control))) {
+    box->setChecked(checked);
+  }
+}
+
+int SettingsWindow::position(SettingsControl control) {
+  auto* slider = dynamic_cast<Slider*>(controlOf(control));
+  return slider ? slider->position() : 0;
+}
+
+void SettingsWindow::setPosition(SettingsControl control, int position) {
+  if (auto* slider = dynamic_cast<Slider*>(controlOf(control))) slider->setPosition(position);
+}
+
+void SettingsWindow::setSecondValue(SettingsControl control, int value) {
+  if (auto* slider = dynamic_cast<Slider*>(controlOf(control))) slider->setSecondValue(value);
+}
+
+std::string SettingsWindow::text(SettingsControl control) {
+  Control* c = controlOf(control);
+  return c ? c->text() : std::string();
+}
+
+void SettingsWindow::setText(SettingsControl control, std::string_view text) {
+  if (Control* c = controlOf(control)) c->setText(text);
+}
+
+void SettingsWindow::setDisabled(SettingsControl control, bool disabled) {
+  if (Control* c = controlOf(control)) c->setDisabled(disabled);
+}
+
+}  // namespace tessaly

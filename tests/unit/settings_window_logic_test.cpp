@@ -1,0 +1,365 @@
+// The settings window's behaviour without a window: what it shows on opening
+// and what every control's change stores, patches and shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clock/page_patch.h"
+#include "config/settings_store.h"
+#include "fake_settings_file.h"
+#include "screensaver/activity_monitor.h"
+#include "settings/settings_window_logic.h"
+
+namespace tessaly {
+namespace {
+
+using C = SettingsControl;
+using E = SettingsEvent;
+using testing::FakeSettingsFile;
+using testing::FakeVault;
+
+// Controls as plain values; sliders keep their range as the real ones do.
+class FakeView final : public SettingsView {
+ public:
+  struct State {
+    bool checked = false;
+    int position = 0;
+    std::optional<int> second;
+    std::string text;
+    bool disabled = false;
+  };
+  std::map<C, State> controls;
+  bool closed = false;
+
+  bool checked(C c) override { return controls[c].checked; }
+  void setChecked(C c, bool v) override { controls[c].checked = v; }
+  int position(C c) override { return controls[c].position; }
+  void setPosition(C c, int v) override {
+    const SliderRange r = c == C::BrightnessSlider ? kBrightnessRange : kThresholdRange;
+    controls[c].position = std::clamp(v, r.minimum, r.maximum);
+  }
+  void setSecondValue(C c, int v) override { controls[c].second = v; }
+  std::string text(C c) override { return controls[c].text; }
+  void setText(C c, std::string_view v) override { controls[c].text = v; }
+  void setDisabled(C c, bool v) override { controls[c].disabled = v; }
+  void close() override { closed = true; }
+};
+
+// The page patch is the real one, on a page that holds just its two snippets.
+class FakeServices final : public SettingsServices {
+ public:
+  std::string page =
+      "h({ampm: 0 === e.hourFormat,});s({filter: \"brightness(\" + (e.b+60) / 100 + \")\"});";
+  int patches = 0;
+  std::vector<bool> autostartCalls;
+  AutostartOutcome outcome = AutostartOutcome::RegisteredForMachine;
+  int captures = 0;
+
+  void patchClockPage(const AppSettings& s) override {
+    page = patchPage(page, s.hourMode, s.brightness);
+    ++patches;
+  }
+  AutostartOutcome applyAutostart(bool enabled) override {
+    autostartCalls.push_back(enabled);
+    return outcome;
+  }
+  std::vector<std::string> messages;  // "title|text"
+
+  void beginHotkeyCapture() override { ++captures; }
+  void showMessage(std::string_view text, std::string_view title) override {
+    messages.push_back(std::string(title) + "|" + std::string(text));
+  }
+};
+
+class SettingsWindowLogicTest : public ::testing::Test {
+ public:
+  // A first-run config.ini, and settings as the start-up load leaves them.
+  SettingsWindowLogicTest() {
+    SettingsStore::applyDefaults(settings);
+    store.loadOrCreate(settings);
+    file.writes.clear();
+  }
+  void open() {
+    logic.load();
+    file.writes.clear();
+  }
+  std::string stored(std::string_view key) { return file.value(key).value_or("<absent>"); }
+  FakeView::State& at(C c) { return view.controls[c]; }
+
+  FakeSettingsFile file;
+  FakeVault vault;
+  SettingsStore store{file, vault};
+  AppSettings settings;
+  FakeView view;
+  FakeServices services;
+  SettingsWindowLogic logic{store, settings, view, services};
+};
+
+TEST_F(SettingsWindowLogicTest, OpeningOnAFirstRunFileShowsTheDefaults) {
+  logic.load();
+  EXPECT_FALSE(at(C::AutostartBox).checked);
+  EXPECT_FALSE(at(C::PasswordBox).checked);
+  EXPECT_FALSE(at(C::ThresholdBox).checked);
+  EXPECT_TRUE(at(C::PasswordEdit).disabled);
+  EXPECT_EQ(at(C::PasswordEdit).text, "k3vt");
+  for (C c : {C::ThresholdSlider, C::IncreaseButton, C::DecreaseButton}) {
+    EXPECT_TRUE(at(c).disabled);
+  }
+  EXPECT_EQ(at(C::ThresholdSlider).position, 120);
+  EXPECT_EQ(at(C::ThresholdLabel).text, "120秒");
+  EXPECT_EQ(at(C::BrightnessSlider).position, 90);
+  EXPECT_FALSE(at(C::HourSwitch).checked);
+  EXPECT_EQ(at(C::HotkeyLabel).text, "F11键");
+  EXPECT_TRUE(file.writes.empty()) << "opening stores nothing";
+  EXPECT_EQ(services.patches, 0);
+  EXPECT_TRUE(services.autostartCalls.empty());
+}
+
+TEST_F(SettingsWindowLogicTest, OpeningReadsTheFileNotTheMemory) {
+  file.lines = {{"是否自启", "真"},       {"是否密码", "真"},   {"是否自定义阈值", "真"},
+                {"自定义阈值", "７００"}, {"自定义热键", "65"}, {"屏保亮度", "33"},
+                {"小时制", "24小时"}};
+  logic.load();
+  EXPECT_TRUE(at(C::AutostartBox).checked);
+  EXPECT_TRUE(at(C::PasswordBox).checked);
+  EXPECT_FALSE(at(C::PasswordEdit).disabled);
+  EXPECT_FALSE(at(C::ThresholdSlider).disabled);
+  // The number as read; the slider and its label show what the slider holds.
+  EXPECT_EQ(settings.customThreshold, 700);
+  EXPECT_EQ(at(C::ThresholdLabel).text, "600秒");
+  // An absent password reads as empty here, unlike at start-up.
+  EXPECT_EQ(settings.password, "");
+  EXPECT_EQ(at(C::PasswordEdit).text, "");
+  EXPECT_EQ(at(C::HotkeyLabel).text, "A键");
+  EXPECT_EQ(settings.brightness, 33);
+  EXPECT_EQ(settings.hourMode, "24小时");
+  EXPECT_TRUE(at(C::HourSwitch).checked);
+  // The flags in memory stay as the start-up load left them.
+  EXPECT_FALSE(settings.autostart);
+  EXPECT_FALSE(settings.passwordEnabled);
+  EXPECT_FALSE(settings.customThresholdEnabled);
+}
+
+TEST_F(SettingsWindowLogicTest, EveryHandlerStoresAtOnce) {
+  const struct {
+    const char* name;
+    C control;
+    E event;
+    std::function<void(SettingsWindowLogicTest&)> act;
+    std::vector<std::string> writes;
+    std::function<void(SettingsWindowLogicTest&)> check;
+  } cases[] = {
+      {"autostart ticked",
+       C::AutostartBox,
+       E::Changed,
+       [](auto& t) { t.at(C::AutostartBox).checked = true; },
+       {"是否自启=真"},
+       [](auto& t) {
+         EXPECT_TRUE(t.settings.autostart);
+         EXPECT_EQ(t.services.autostartCalls, std::vector<bool>{true});
+       }},
+      {"autostart cleared",
+       C::AutostartBox,
+       E::Changed,
+       [](auto&) {},
+       {"是否自启=假"},
+       [](auto& t) { EXPECT_EQ(t.services.autostartCalls, std::vector<bool>{false}); }},
+      {"password box ticked",
+       C::PasswordBox,
+       E::Changed,
+       [](auto& t) { t.at(C::PasswordBox).checked = true; },
+       {"是否密码=真"},
+       [](auto& t) {
+         EXPECT_TRUE(t.settings.passwordEnabled);
+         EXPECT_FALSE(t.at(C::PasswordEdit).disabled);
+       }},
+      {"password typed",
+       C::PasswordEdit,
+       E::Changed,
+       [](auto& t) { t.at(C::PasswordEdit).text = "密码1"; },
+       {"屏保密码=" + toHex("<密码1>")},
+       [](auto& t) { EXPECT_EQ(t.settings.password, "k3vt") << "the prompt reads the file"; }},
+      {"password left non-empty",
+       C::PasswordEdit,
+       E::FocusLost,
+       [](auto& t) { t.at(C::PasswordEdit).text = "x"; },
+       {},
+       [](auto& t) { EXPECT_TRUE(t.services.messages.empty()); }},
+      {"brightness to 150",
+       C::BrightnessSlider,
+       E::Changed,
+       [](auto& t) { t.at(C::BrightnessSlider).position = 150; },
+       {"屏保亮度=150"},
+       [](auto& t) {
+         EXPECT_EQ(t.settings.brightness, 150);
+         EXPECT_NE(t.services.page.find("(180) / 100"), std::string::npos) << t.services.page;
+       }},
+      {"switch on",
+       C::HourSwitch,
+       E::Changed,
+       [](auto& t) { t.at(C::HourSwitch).checked = true; },
+       {"小时制=24小时"},
+       [](auto& t) {
+         EXPECT_EQ(t.settings.hourMode, "24小时");
+         EXPECT_NE(t.services.page.find(kAmpmOff), std::string::npos) << t.services.page;
+       }},
+      {"switch off",
+       C::HourSwitch,
+       E::Changed,
+       [](auto& t) { t.settings.hourMode = "24小时"; },
+       {"小时制=12小时"},
+       [](auto& t) {
+         EXPECT_EQ(t.settings.hourMode, "12小时");
+         EXPECT_NE(t.services.page.find(kAmpmOn), std::string::npos) << t.services.page;
+       }},
+      {"threshold box ticked",
+       C::ThresholdBox,
+       E::Changed,
+       [](auto& t) {
+         t.file.write("自定义阈值", "300");
+         t.file.writes.clear();
+         t.at(C::ThresholdBox).checked = true;
+       },
+       {"是否自定义阈值=真"},
+       [](auto& t) {
+         EXPECT_TRUE(t.settings.customThresholdEnabled);
+         EXPECT_EQ(t.settings.customThreshold, 300);
+         EXPECT_EQ(t.at(C::ThresholdSlider).position, 300);
+         EXPECT_EQ(t.at(C::ThresholdSlider).second, 300);
+         EXPECT_EQ(t.at(C::ThresholdLabel).text, "300秒");
+         for (C c : {C::ThresholdSlider, C::IncreaseButton, C::DecreaseButton}) {
+           EXPECT_FALSE(t.at(c).disabled);
+         }
+       }},
+      {"threshold slider moved",
+       C::ThresholdSlider,
+       E::Changed,
+       [](auto& t) { t.at(C::ThresholdSlider).position = 42; },
+       {"自定义阈值=42"},
+       [](auto& t) {
+         EXPECT_EQ(t.settings.customThreshold, 42);
+         EXPECT_EQ(t.at(C::ThresholdLabel).text, "42秒");
+       }},
+      {"增加",
+       C::IncreaseButton,
+       E::Clicked,
+       [](auto&) {},
+       {"自定义阈值=121"},
+       [](auto& t) { EXPECT_EQ(t.at(C::ThresholdLabel).text, "121秒"); }},
+      {"增加 at 600",
+       C::IncreaseButton,
+       E::Clicked,
+       [](auto& t) { t.at(C::ThresholdSlider).position = 600; },
+       {"自定义阈值=600"},
+       [](auto& t) { EXPECT_EQ(t.settings.customThreshold, 600); }},
+      {"减小",
+       C::DecreaseButton,
+       E::Clicked,
+       [](auto&) {},
+       {"自定义阈值=119"},
+       [](auto& t) { EXPECT_EQ(t.settings.customThreshold, 119); }},
+      {"减小 at 1",
+       C::DecreaseButton,
+       E::Clicked,
+       [](auto& t) { t.at(C::ThresholdSlider).position = 1; },
+       {"自定义阈值=1"},
+       [](auto& t) { EXPECT_EQ(t.at(C::ThresholdLabel).text, "1秒"); }},
+      {"hotkey button",
+       C::HotkeyButton,
+       E::Clicked,
+       [](auto&) {},
+       {},
+       [](auto& t) { EXPECT_EQ(t.services.captures, 1); }},
+      {"close button",
+       C::CloseButton,
+       E::Clicked,
+       [](auto&) {},
+       {},
+       [](auto& t) { EXPECT_TRUE(t.view.closed); }},
+      {"a pair without a handler",
+       C::ThresholdLabel,
+       E::Clicked,
+       [](auto&) {},
+       {},
+       [](auto& t) { EXPECT_FALSE(t.view.closed); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingsWindowLogicTest& t = *this;
+    file = FakeSettingsFile{};
+    settings = AppSettings{};
+    store.loadOrCreate(settings);
+    services = FakeServices{};
+    view = FakeView{};
+    open();
+    c.act(t);
+    logic.handle(c.control, c.event);
+    EXPECT_EQ(file.writes, c.writes);
+    c.check(t);
+    const bool patches = c.control == C::BrightnessSlider || c.control == C::HourSwitch;
+    EXPECT_EQ(services.patches, patches ? 1 : 0);
+  }
+}
+
+TEST_F(SettingsWindowLogicTest, ClearingTheCustomThresholdRestores120AtOnce) {
+  file.write("是否自定义阈值", "真");
+  file.write("自定义阈值", "30");
+  settings.customThresholdEnabled = true;
+  open();
+  logic.handle(C::ThresholdSlider, E::Changed);
+  ASSERT_EQ(idleThreshold(settings), 30);
+
+  at(C::ThresholdBox).checked = false;
+  logic.handle(C::ThresholdBox, E::Changed);
+  EXPECT_EQ(idleThreshold(settings), 120);
+  EXPECT_EQ(stored("是否自定义阈值"), "假");
+  EXPECT_EQ(settings.customThreshold, 30) << "kept for the next tick of the box";
+  EXPECT_TRUE(at(C::ThresholdSlider).disabled);
+}
+
+TEST_F(SettingsWindowLogicTest, EmptyPasswordIsReplacedByTheDefault) {
+  at(C::PasswordBox).checked = true;
+  open();
+  at(C::PasswordEdit).text = "";
+  logic.handle(C::PasswordEdit, E::Changed);
+  logic.handle(C::PasswordEdit, E::FocusLost);
+  EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|密码不能为空"});
+  EXPECT_EQ(at(C::PasswordEdit).text, "k3vt");
+  EXPECT_EQ(store.readPassword(), "k3vt");
+}
+
+TEST_F(SettingsWindowLogicTest, RefusedRegistryLeavesTheBoxTellingTheTruth) {
+  const struct {
+    bool ticked;
+    AutostartOutcome outcome;
+    bool shown;
+    std::string_view stored;
+    std::string_view message;
+  } cases[] = {
+      {true, AutostartOutcome::RegisteredForUser, true, "真", ""},
+      {true, AutostartOutcome::NotRegistered, false, "假", kAutostartRefusedMessage},
+      {false, AutostartOutcome::NotRemoved, true, "真", kAutostartStuckMessage},
+  };
+  for (const auto& c : cases) {
+    services.messages.clear();
+    services.outcome = c.outcome;
+    at(C::AutostartBox).checked = c.ticked;
+    logic.handle(C::AutostartBox, E::Changed);
+    EXPECT_EQ(at(C::AutostartBox).checked, c.shown);
+    EXPECT_EQ(settings.autostart, c.shown);
+    EXPECT_EQ(stored("是否自启"), c.stored);
+    if (c.message.empty()) {
+      EXPECT_TRUE(services.messages.empty());
+    } else {
+      EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|" + std::string(c.message)});
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,296 @@
+// The settings window itself under Wine: its controls by name and place, what
+// it shows on a first-run config.ini, its opening sequence, its handlers
+// driven through the real controls, the capture overlay and closing.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "app/paths_win.h"
+#include "app/text_win.h"
+#include "config/profile_file_win.h"
+#include "settings/settings_window_win.h"
+#include "tests/win/shadow_gui_support.h"
+
+namespace tessaly {
+namespace {
+
+class RecordingServices final : public SettingsServices {
+ public:
+  std::vector<AppSettings> patches;
+  std::vector<bool> autostartCalls;
+  std::vector<std::string> messages;  // "title|text"
+  int captures = 0;
+
+  void patchClockPage(const AppSettings& settings) override { patches.push_back(settings); }
+  AutostartOutcome applyAutostart(bool enabled) override {
+    autostartCalls.push_back(enabled);
+    return enabled ? AutostartOutcome::RegisteredForMachine : AutostartOutcome::Removed;
+  }
+  void beginHotkeyCapture() override { ++captures; }
+  void showMessage(std::string_view text, std::string_view title) override {
+    messages.push_back(std::string(title) + "|" + std::string(text));
+  }
+};
+
+class SettingsWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TESSALY_REQUIRE_DISPLAY();
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    CreateDirectoryW(widen(folder_).c_str(), nullptr);
+    DeleteFileW(widen(configPath()).c_str());
+    SettingsStore::applyDefaults(settings);
+    store.loadOrCreate(settings);  // the first run writes config.ini
+  }
+  void TearDown() override {
+    if (window.exists()) window.controls().closeButton.click();
+    DeleteFileW(widen(configPath()).c_str());
+    RemoveDirectoryW(widen(folder_).c_str());
+  }
+  std::string configPath() const { return folder_ + "\\config.ini"; }
+  std::string stored(std::string_view key) { return store.readSetting(key, "<absent>"); }
+  SettingsWindow::Controls& c() { return window.controls(); }
+
+  // A control's place relative to the window's client area, or to the tab
+  // control for the controls of a page, as the layout gives them.
+  Rect placeOf(const Control& control, bool onPage) {
+    RECT r{};
+    GetWindowRect(control.hwnd(), &r);
+    POINT origin{0, 0};
+    if (onPage) {
+      RECT tabs{};
+      GetWindowRect(c().tabs.hwnd(), &tabs);
+      origin = {tabs.left, tabs.top};
+    } else {
+      ClientToScreen(window.hwnd(), &origin);
+    }
+    return {r.left - origin.x, r.top - origin.y, r.right - r.left, r.bottom - r.top};
+  }
+
+  // The user's ways of changing controls.
+  static void click(const Control& control) { SendMessageW(control.hwnd(), BM_CLICK, 0, 0); }
+  static void key(const Control& control, UINT vk) {
+    SendMessageW(control.hwnd(), WM_KEYDOWN, vk, 1);
+    SendMessageW(control.hwnd(), WM_KEYUP, vk, 0xC0000001);
+  }
+
+  static std::string makeFolderName() {
+    wchar_t base[MAX_PATH];
+    GetTempPathW(MAX_PATH, base);
+    return narrow(base) + "tessaly-settings-" + std::to_string(GetCurrentProcessId());
+  }
+
+  std::string folder_ = makeFolderName();
+  ProfileFile file_{folder_ + "\\config.ini"};
+  DpapiVault vault_;
+  SettingsStore store{file_, vault_};
+  AppSettings settings;
+  RecordingServices services;
+  SettingsWindow window{settings, store, services};
+};
+
+TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
+  window.open();
+  ASSERT_TRUE(window.visible());
+  wchar_t name[64] = {};
+  GetClassNameW(window.hwnd(), name, 64);
+  EXPECT_EQ(narrow(name), "设置窗口");
+  GetWindowTextW(window.hwnd(), name, 64);
+  EXPECT_EQ(narrow(name), "设置窗口");
+  RECT r{};
+  GetWindowRect(window.hwnd(), &r);
+  EXPECT_EQ(r.right - r.left, 455);
+  EXPECT_EQ(r.bottom - r.top, 200);
+  EXPECT_EQ(GetWindowLongPtrW(window.hwnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+
+  const struct {
+    const char* name;
+    Control* control;
+    bool onPage;
+    Rect place;
+    const char* text;  // null: not checked
+    bool visible;
+  } layout[] = {
+      {"窗口EX1", &c().frame, false, {12, 4, 24, 24}, nullptr, true},
+      {"标签EX2", &c().title, false, {163, 6, 128, 26}, "设置", true},
+      {"按钮EX1", &c().closeButton, false, {417, 5, 30, 30}, nullptr, true},
+      {"选择夹EX1", &c().tabs, false, {0, 39, 456, 160}, nullptr, true},
+      {"滤镜EX1", &c().overlay, false, {48, 0, 40, 32}, nullptr, false},
+      {"标签EX9", &c().capturePrompt, false, {119, 75, 217, 50}, "请按下按键", false},
+      {"选择框EX2", &c().autostartBox, true, {128, 18, 104, 26}, "开机自启", true},
+      {"选择框EX4", &c().passwordBox, true, {128, 52, 128, 26}, "屏保退出密码", true},
+      {"编辑框EX1", &c().passwordEdit, true, {264, 51, 176, 26}, "k3vt", true},
+      {"标签EX10", &c().brightnessCaption, true, {128, 88, 80, 26}, "屏保亮度", true},
+      {"滑块条EX2", &c().brightnessSlider, true, {216, 88, 224, 26}, nullptr, true},
+      {"标签EX11", &c().hourCaption, true, {128, 120, 80, 26}, "时间格式", true},
+      {"标签EX12", &c().hour12Caption, true, {226, 120, 72, 26}, "12小时", true},
+      {"滑动按钮EX1", &c().hourSwitch, true, {288, 120, 72, 26}, nullptr, true},
+      {"标签EX13", &c().hour24Caption, true, {361, 120, 72, 26}, "24小时", true},
+      {"选择框EX6", &c().thresholdBox, true, {123, 26, 110, 26}, "自定义阈值", true},
+      {"滑块条EX1", &c().thresholdSlider, true, {256, 27, 176, 26}, nullptr, true},
+      {"按钮EX4", &c().increaseButton, true, {120, 64, 56, 26}, "增加", true},
+      {"按钮EX5", &c().decreaseButton, true, {184, 64, 56, 26}, "减小", true},
+      {"标签EX1", &c().thresholdLabel, true, {256, 64, 176, 26}, "120秒", true},
+      {"按钮EX6", &c().hotkeyButton, true, {120, 107, 120, 26}, "自定义热键", true},
+      {"标签EX7", &c().hotkeyCaption, true, {254, 107, 90, 26}, "当前热键：", true},
+      {"标签EX8", &c().hotkeyLabel, true, {349, 107, 83, 26}, "F11键", true},
+      {"标签EX3", &c().aboutName, true, {216, 26, 118, 26}, "TESSALY", true},
+      {"标签EX6", &c().aboutLine, true, {173, 74, 232, 25}, "一款简约的时钟屏保软件", true},
+      {"标签EX4", &c().creditLeft, true, {162, 120, 112, 26}, nullptr, true},
+      {"标签EX5", &c().creditRight, true, {294, 120, 112, 26}, nullptr, true},
+  };
+  for (const auto& l : layout) {
+    SCOPED_TRACE(l.name);
+    ASSERT_TRUE(l.control->exists());
+    EXPECT_EQ(placeOf(*l.control, l.onPage), l.place);
+    if (l.text) {
+      EXPECT_EQ(l.control->text(), l.text);
+    }
+    EXPECT_EQ(l.control->visible(), l.visible);
+  }
+  EXPECT_EQ(c().tabs.count(), 3);
+  EXPECT_EQ(c().tabs.title(0), "基础设置");
+  EXPECT_EQ(c().tabs.title(1), "附加设置");
+  EXPECT_EQ(c().tabs.title(2), "关于");
+  EXPECT_EQ(c().passwordEdit.mask(), L'*');
+
+  // What a first-run config.ini shows.
+  EXPECT_FALSE(c().autostartBox.checked());
+  EXPECT_FALSE(c().passwordBox.checked());
+  EXPECT_FALSE(c().thresholdBox.checked());
+  EXPECT_TRUE(c().passwordEdit.disabled());
+  for (Control* control :
+       {static_cast<Control*>(&c().thresholdSlider), static_cast<Control*>(&c().increaseButton),
+        static_cast<Control*>(&c().decreaseButton)}) {
+    EXPECT_TRUE(control->disabled());
+  }
+  EXPECT_EQ(c().thresholdSlider.position(), 120);
+  EXPECT_EQ(c().brightnessSlider.position(), 90);
+  EXPECT_EQ(c().brightnessSlider.minimum(), 1);
+  EXPECT_EQ(c().brightnessSlider.maximum(), 150);
+  EXPECT_EQ(c().thresholdSlider.maximum(), 600);
+  EXPECT_FALSE(c().hourSwitch.on());
+  // Values set from code raise no change events.
+  EXPECT_TRUE(services.patches.empty());
+  EXPECT_TRUE(services.autostartCalls.empty());
+}
+
+TEST_F(SettingsWindowTest, OpeningCutsTheCornersAndAttachesTheVioletShadow) {
+  window.open();
+  UniqueRegion region(CreateRectRgn(0, 0, 0, 0));
+  ASSERT_NE(GetWindowRgn(window.hwnd(), region.get()), ERROR);
+  EXPECT_FALSE(PtInRegion(region.get(), 0, 0));
+  EXPECT_FALSE(PtInRegion(region.get(), 454, 199));
+  EXPECT_TRUE(PtInRegion(region.get(), 7, 7));
+  EXPECT_TRUE(PtInRegion(region.get(), 227, 100));
+
+  EXPECT_EQ(GetPropW(window.hwnd(), kShadowInfoProp), &window.shadowInfo());
+  const ShadowInfo& info = window.shadowInfo();
+  EXPECT_EQ(info.color, 0xFF8A2BE2u);
+  EXPECT_EQ(info.size, 27.0f);
+  EXPECT_EQ(info.offsetX, 6);
+  EXPECT_EQ(info.offsetY, 6);
+  EXPECT_TRUE(info.allowDirect2D);
+  ASSERT_TRUE(IsWindow(info.shadowWindow));
+  EXPECT_EQ(GetWindow(info.shadowWindow, GW_OWNER), window.hwnd());
+  EXPECT_TRUE(IsWindowVisible(info.shadowWindow));
+
+  // "设置" while open brings the same window forward.
+  HWND first = window.hwnd();
+  window.open();
+  EXPECT_EQ(window.hwnd(), first);
+}
+
+TEST_F(SettingsWindowTest, UserChangesAreStoredAtOnce) {
+  window.open();
+  click(c().autostartBox);
+  EXPECT_EQ(stored("是否自启"), "真");
+  EXPECT_EQ(services.autostartCalls, std::vector<bool>{true});
+
+  key(c().brightnessSlider, VK_END);
+  EXPECT_EQ(c().brightnessSlider.position(), 150);
+  EXPECT_EQ(stored("屏保亮度"), "150");
+  ASSERT_EQ(services.patches.size(), 1u);
+  EXPECT_EQ(services.patches.back().brightness, 150);
+
+  click(c().hourSwitch);
+  EXPECT_TRUE(c().hourSwitch.on());
+  EXPECT_EQ(stored("小时制"), "24小时");
+  ASSERT_EQ(services.patches.size(), 2u);
+  EXPECT_EQ(services.patches.back().hourMode, "24小时");
+
+  click(c().thresholdBox);
+  EXPECT_EQ(stored("是否自定义阈值"), "真");
+  EXPECT_FALSE(c().increaseButton.disabled());
+  EXPECT_EQ(c().thresholdSlider.secondValue(), 120);
+  key(c().thresholdSlider, VK_END);
+  EXPECT_EQ(stored("自定义阈值"), "600");
+  click(c().increaseButton);
+  EXPECT_EQ(stored("自定义阈值"), "600");
+  EXPECT_EQ(c().thresholdLabel.text(), "600秒");
+  click(c().decreaseButton);
+  EXPECT_EQ(stored("自定义阈值"), "599");
+  EXPECT_EQ(settings.customThreshold, 599);
+
+  click(c().hotkeyButton);
+  EXPECT_EQ(services.captures, 1);
+}
+
+TEST_F(SettingsWindowTest, AnEmptyPasswordIsRefusedWhenTheBoxLosesTheFocus) {
+  window.open();
+  click(c().passwordBox);
+  ASSERT_FALSE(c().passwordEdit.disabled());
+  c().passwordEdit.focus();
+  SendMessageW(c().passwordEdit.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新密码"));
+  EXPECT_EQ(store.readPassword(), "新密码");
+  SendMessageW(c().passwordEdit.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+  EXPECT_TRUE(services.messages.empty()) << "typing alone is no reason to complain";
+  SetFocus(c().passwordBox.hwnd());
+  EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|密码不能为空"});
+  EXPECT_EQ(c().passwordEdit.value(), "k3vt");
+  EXPECT_EQ(store.readPassword(), "k3vt");
+}
+
+TEST_F(SettingsWindowTest, CaptureOverlayCoversTheWindowUnderItsPrompt) {
+  window.showCaptureOverlay();  // not open: nothing to show, nothing breaks
+  window.open();
+  window.showCaptureOverlay();
+  EXPECT_EQ(c().overlay.bounds(), (Rect{0, 0, 455, 200}));
+  EXPECT_TRUE(c().overlay.visible());
+  EXPECT_TRUE(c().capturePrompt.visible());
+  EXPECT_EQ(GetWindow(window.hwnd(), GW_CHILD), c().capturePrompt.hwnd()) << "prompt on top";
+  EXPECT_EQ(GetWindow(c().capturePrompt.hwnd(), GW_HWNDNEXT), c().overlay.hwnd());
+  EXPECT_EQ(ChildWindowFromPointEx(window.hwnd(), {60, 100}, CWP_SKIPINVISIBLE), c().overlay.hwnd())
+      << "the overlay takes the clicks meant for the controls beneath";
+
+  window.showHotkeyName("A键");
+  window.hideCaptureOverlay();
+  EXPECT_EQ(c().hotkeyLabel.text(), "A键");
+  EXPECT_FALSE(c().overlay.visible());
+  EXPECT_FALSE(c().capturePrompt.visible());
+}
+
+TEST_F(SettingsWindowTest, CloseButtonTakesTheShadowAndTheNextOpenReadsTheFileAgain) {
+  window.open();
+  HWND shadow = window.shadowInfo().shadowWindow;
+  c().closeButton.click();
+  EXPECT_FALSE(window.exists());
+  EXPECT_FALSE(IsWindow(shadow));
+  window.showHotkeyName("Z键");  // closed: ignored
+
+  store.writeSetting("屏保亮度", "77");
+  store.writeSetting("小时制", "24小时");
+  window.open();
+  ASSERT_TRUE(window.visible());
+  EXPECT_EQ(c().brightnessSlider.position(), 77);
+  EXPECT_TRUE(c().hourSwitch.on());
+  EXPECT_EQ(c().hotkeyLabel.text(), "F11键");
+  EXPECT_TRUE(IsWindow(window.shadowInfo().shadowWindow));
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,30 @@
+// An on/off switch drawn by us: a rounded track with a round knob that sits
+// left when off and right when on. A click or the space bar flips it.
+#pragma once
+
+#include "ui/control_win.h"
+
+namespace tessaly {
+
+class ToggleSwitch : public Control {
+ public:
+  static constexpr COLORREF kOnColour = RGB(138, 43, 226);
+  static constexpr COLORREF kOffColour = RGB(192, 192, 200);
+  // Any identifier but 0 (notifications are routed by window, not by it).
+  static constexpr int kControlId = 0x5157;
+
+  bool create(HWND parent, const Rect& r, bool visible = true);
+
+  bool on() const { return on_; }
+  void setOn(bool on);
+
+ protected:
+  bool notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+ private:
+  void paint(const DRAWITEMSTRUCT& item);
+
+  bool on_ = false;
+};
+
+}  // namespace tessaly
