@@ -1,0 +1,160 @@
+// Figures for the screensaver control of the real program under Wine and Xvfb.
+//
+//   node bench/screensaver/bench.mjs [--idle-secs 60] [--cycles 100]
+//
+// 1. CPU time of the idle state: the clock is taken down by motion, then the
+//    CPU time of tessaly.exe and of its Wine server is read over --idle-secs.
+// 2. Hotkey cycles (needs the stand-in runtime, build/win/fakeruntime): F11
+//    leaves and enters --cycles times. Prints the median time from the key
+//    press to the clock view being told to load the page, the resident memory
+//    of tessaly.exe before and after, and the live runtime objects at the end.
+//
+// Uses build/win (TESSALY_BUILD_DIR overrides). Absolute figures drift on a
+// shared machine.
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
+
+const opt = (name, dflt) => {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? Number(process.argv[i + 1]) : dflt;
+};
+const idleSecs = opt('idle-secs', 60);
+const cycles = opt('cycles', 100);
+const ticksPerSec = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
+
+function cpuMs(pid) {
+  const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+  const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return ((Number(f[11]) + Number(f[12])) * 1000) / ticksPerSec;
+}
+
+function rssKb(pid) {
+  const m = fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
+  return m ? Number(m[1]) : NaN;
+}
+
+// The Wine server of a session's prefix.
+function wineserverPid(prefix) {
+  for (const d of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(d)) continue;
+    try {
+      if (!fs.readFileSync(`/proc/${d}/comm`, 'utf8').startsWith('wineserver')) continue;
+      const env = fs.readFileSync(`/proc/${d}/environ`, 'utf8').split('\0');
+      if (env.includes(`WINEPREFIX=${prefix}`)) return Number(d);
+    } catch { /* gone meanwhile */ }
+  }
+  return null;
+}
+
+async function clockViewable(s, id) { return (await s.windowInfo(id)).viewable; }
+
+// Quick jumps until the clock is down.
+async function dismiss(s, id) {
+  for (let i = 0; i < 10 && (await clockViewable(s, id)); i++) {
+    await s.xdotool('mousemove_relative', '--', 40, 0, 'sleep', '0.11', 'mousemove_relative', '--', -40, 0,
+      'sleep', '0.11');
+  }
+  await waitFor(async () => !(await clockViewable(s, id)), { what: 'the clock down' });
+}
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
+};
+
+async function idleCpu(display) {
+  const s = await Session.start(display);
+  try {
+    const id = await s.waitForWindow('^tessaly$');
+    await dismiss(s, id);
+    await sleep(2000);
+    const app = s.app.proc.pid;
+    const server = wineserverPid(s.prefix);
+    const before = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
+    await sleep(idleSecs * 1000);
+    const after = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
+    const perMinute = (a, b) => (((b - a) * 60) / idleSecs).toFixed(0);
+    console.log(`idle state, ${idleSecs} s: CPU time per minute: tessaly.exe ${perMinute(before.app, after.app)} ms, ` +
+      `wineserver ${perMinute(before.server, after.server)} ms (clock tick ${ticksPerSec} Hz)`);
+  } finally {
+    await s.close();
+  }
+}
+
+// The stand-in runtime, registered for the current user as an installed
+// runtime whose folder is inside the prefix.
+const runtimeVersion = '120.0.2210.91';
+const stableChannel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+
+async function hotkeyCycles(display) {
+  const runtime = path.join(buildDir, 'fakeruntime', runtimeVersion);
+  if (!fs.existsSync(runtime) || !fs.existsSync(path.join(buildDir, 'edgeview.dll'))) {
+    console.log('hotkey cycles: skipped (build/win has no stand-in runtime or edgeview.dll)');
+    return;
+  }
+  const s = await Session.start(display, { launch: false });
+  try {
+    const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
+    fs.cpSync(runtime, folder, { recursive: true });
+    const logDir = path.join(s.dir, 'runtime-log');
+    fs.mkdirSync(logDir);
+    s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
+    await s.wine(['reg', 'add', `HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\${stableChannel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
+    await s.wine(['reg', 'add', `HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\${stableChannel}`, '/v', 'EBWebView',
+      '/d', `C:\\fakeruntime\\${runtimeVersion}`, '/f']);
+    await s.launch();
+    const log = path.join(logDir, 'fakeruntime.log');
+    const lines = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n') : []);
+    // The clock view is the one made in TessalyClockWindow; it is told to load
+    // the page when pageLoaded is set.
+    const clockNavigations = () => {
+      const all = lines();
+      const clockViews = new Set(all.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow/)?.[1]).filter(Boolean));
+      return all.filter((l) => { const m = l.match(/^view (\d+) navigate /); return m && clockViews.has(m[1]); }).length;
+    };
+
+    const id = await s.waitForWindow('^tessaly$');
+    try {
+      await waitFor(() => clockNavigations() >= 1, { what: 'the first clock view', timeout: 30000 });
+    } catch {
+      console.log('hotkey cycles: skipped (no clock view came up with the stand-in runtime)');
+      return;
+    }
+    await sleep(1000);
+    const app = s.app.proc.pid;
+    const rssBefore = rssKb(app);
+    const times = [];
+    for (let i = 0; i < cycles; i++) {
+      await s.xdotool('key', 'F11');
+      await waitFor(async () => !(await clockViewable(s, id)), { what: `leave ${i + 1}` });
+      const seen = clockNavigations();
+      const pressed = performance.now();
+      await s.xdotool('key', 'F11');
+      await waitFor(() => clockNavigations() > seen, { what: `entry ${i + 1}`, interval: 5 });
+      times.push(performance.now() - pressed);
+    }
+    await sleep(1000);
+    const rssAfter = rssKb(app);
+    const live = lines().filter((l) => l.startsWith('live ')).pop() ?? '(no count logged)';
+    console.log(`hotkey cycles: ${cycles}; F11 to clock view loading the page: median ${median(times).toFixed(0)} ms, ` +
+      `min ${Math.min(...times).toFixed(0)} ms, max ${Math.max(...times).toFixed(0)} ms`);
+    console.log(`tessaly.exe resident memory: ${(rssBefore / 1024).toFixed(1)} MiB before, ${(rssAfter / 1024).toFixed(1)} MiB after`);
+    console.log(`at the end: ${live}`);
+  } finally {
+    await s.close();
+  }
+}
+
+if (!haveBuild()) {
+  console.log(`no ${path.join(buildDir, 'tessaly.exe')}: build it first (scripts/build.sh win)`);
+  process.exit(1);
+}
+const display = await startDisplay();
+try {
+  await hotkeyCycles(display);
+  await idleCpu(display);
+} finally {
+  await display.stop();
+}
