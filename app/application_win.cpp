@@ -78,6 +78,7 @@ void Application::clockWindowCreated() {
   applyDefaults();
   store_.loadOrCreate(state_.settings);
   patchClockPage(state_.settings);
+  tray_.addIcon(clockWindow_.hwnd());
   screensaver_.start();  // hotkey, hooks, first cursor reference
   clockWindow_.setTimerPeriod(100);
   setCursorVisible(false);
@@ -92,5 +93,10 @@ void Application::closeButtonClicked() {
 }
 
 void Application::clockWindowDestroying() { screensaver_.stop(); }
+
+bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                     LRESULT& result) {
+  return tray_.handleMessage(message, wParam, lParam, result);
+}
 
 }  // namespace tessaly

@@ -12,6 +12,7 @@
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
 #include "screensaver/screensaver_win.h"
+#include "tray/tray_win.h"
 
 namespace tessaly {
 
@@ -69,6 +70,8 @@ class Application final : public ClockWindow::Events {
   void monitorTick() override;
   void closeButtonClicked() override;
   void clockWindowDestroying() override;
+  // The tray callback and the shell's "TaskbarCreated".
+  bool clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   void layoutBackdropWindow();
   void layoutClockWindow();
@@ -85,6 +88,9 @@ class Application final : public ClockWindow::Events {
   BackdropWindow backdropWindow_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{*this};
+  // Before ClockWindow, which owns the icon and routes its messages here.
+  ApplicationTrayHost trayHost_{*this};
+  Tray tray_{trayHost_};
   ClockWindow clockWindow_{*this};
 };
 

@@ -1,0 +1,162 @@
+#include "tray/tray_win.h"
+
+#include <shellapi.h>
+
+#include "app/application_win.h"
+#include "screensaver/pump_win.h"
+
+namespace tessaly {
+
+Tray::Tray(TrayHost& host)
+    : host_(host), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
+
+Tray::~Tray() {
+  removeIcon();
+}
+
+bool Tray::notify(DWORD command) {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = owner_;
+  data.uID = kIconId;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kCallbackMessage;
+  data.hIcon = icon_.get();
+  wcsncpy(data.szTip, kTip, sizeof(data.szTip) / sizeof(data.szTip[0]) - 1);
+  return Shell_NotifyIconW(command, &data) != FALSE;
+}
+
+bool Tray::addIcon(HWND owner) {
+  owner_ = owner;
+  if (!icon_) {
+    // The notification area shows the small image; on a scaled display the
+    // system metric asks for a larger one from the same icon file.
+    HINSTANCE module = GetModuleHandleW(nullptr);
+    icon_.reset(static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON),
+                                              GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR)));
+    if (!icon_) {
+      icon_.reset(static_cast<HICON>(
+          LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE)));
+    }
+  }
+  added_ = notify(NIM_ADD);
+  return added_;
+}
+
+void Tray::removeIcon() {
+  if (!added_) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = owner_;
+  data.uID = kIconId;
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  added_ = false;
+}
+
+bool Tray::handleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+  if (message == kCallbackMessage) {
+    handleEvent(trayEventOf(LOWORD(lParam)));
+    result = 0;
+    return true;
+  }
+  if (taskbarCreated_ != 0 && message == taskbarCreated_) {
+    // The shell's taskbar was (re)created and knows no icons: add ours again.
+    // An icon the shell still has is refreshed instead.
+    if (owner_) {
+      added_ = notify(NIM_ADD) || notify(NIM_MODIFY);
+    }
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
+void Tray::handleEvent(TrayEvent event) {
+  const AppState& state = host_.trayState();
+  switch (trayActionFor(event, state.screensaverActive, state.settings.passwordEnabled)) {
+    case TrayAction::kPopUpMenu:
+      popUpMenu();
+      break;
+    case TrayAction::kEnterByDoubleClick:
+      host_.enterFromTray(EntryPath::kTrayDoubleClick);
+      break;
+    case TrayAction::kNothing:
+      break;
+  }
+}
+
+void Tray::popUpMenu() {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  // Without this the menu would not close when the user clicks elsewhere.
+  SetForegroundWindow(owner_);
+  UniqueMenu menu(CreatePopupMenu());
+  if (!menu) return;
+  AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(TrayMenuItem::kEnter), L"进入屏保");
+  AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(TrayMenuItem::kSettings), L"设置");
+  AppendMenuW(menu.get(), MF_STRING, static_cast<UINT_PTR>(TrayMenuItem::kExit), L"退出");
+  const MenuAnchor anchor = trayMenuAnchor(cursor.x, cursor.y);
+  // The menu runs its own message loop: ticks, hooks and the hotkey go on.
+  const int chosen = TrackPopupMenu(menu.get(), TPM_RIGHTALIGN | TPM_LEFTBUTTON | TPM_RETURNCMD,
+                                    anchor.x, anchor.y, 0, owner_, nullptr);
+  PostMessageW(owner_, WM_NULL, 0, 0);
+  menu.reset();
+  chooseMenuItem(static_cast<TrayMenuItem>(chosen));
+}
+
+void Tray::chooseMenuItem(TrayMenuItem item) {
+  switch (item) {
+    case TrayMenuItem::kEnter:
+      host_.enterFromTray(EntryPath::kTrayMenu);
+      break;
+    case TrayMenuItem::kSettings:
+      setCursorVisible(true);
+      host_.openSettingsFromTray();
+      break;
+    case TrayMenuItem::kExit:
+      sweepNotificationArea();
+      // Our own icon goes explicitly: the sweep only drops icons of programs
+      // that have already ended, and ours is still running at this point.
+      removeIcon();
+      host_.endProcessFromTray();
+      break;
+    case TrayMenuItem::kNone:
+      break;
+  }
+}
+
+HWND findNotificationToolbar() {
+  HWND tray = FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", L"");
+  HWND notify = tray ? FindWindowExW(tray, nullptr, L"TrayNotifyWnd", nullptr) : nullptr;
+  HWND pager = notify ? FindWindowExW(notify, nullptr, L"SysPager", nullptr) : nullptr;
+  return pager ? FindWindowExW(pager, nullptr, L"ToolbarWindow32", nullptr) : nullptr;
+}
+
+void sweepNotificationArea() {
+  HWND toolbar = findNotificationToolbar();
+  if (!toolbar) return;
+  RECT r{};
+  GetClientRect(toolbar, &r);
+  forEachSweepPoint(r.right - r.left, r.bottom - r.top, [toolbar](int x, int y) {
+    SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  });
+}
+
+const AppState& ApplicationTrayHost::trayState() {
+  return app_.state();
+}
+
+void ApplicationTrayHost::enterFromTray(EntryPath path) {
+  app_.enterScreensaver(path);
+}
+
+void ApplicationTrayHost::openSettingsFromTray() {
+  app_.openSettingsWindow();
+}
+
+void ApplicationTrayHost::endProcessFromTray() {
+  Application::terminateNow();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,83 @@
+// The notification-area icon, owned by ClockWindow, with its three-item menu.
+// The owner's window procedure hands its messages to Tray::handleMessage.
+#pragma once
+
+#include <windows.h>
+
+#include "app/app_state.h"
+#include "app/handles_win.h"
+#include "screensaver/screensaver_control.h"
+#include "tray/tray_logic.h"
+
+namespace tessaly {
+
+class Application;
+
+// What the icon needs of the rest of the program.
+class TrayHost {
+ public:
+  virtual ~TrayHost() = default;
+  virtual const AppState& trayState() = 0;
+  // Entry by the tray double-click or the menu; the entry applies its own guard.
+  virtual void enterFromTray(EntryPath path) = 0;
+  virtual void openSettingsFromTray() = 0;
+  // Ends the process at once with exit code 0.
+  virtual void endProcessFromTray() = 0;
+};
+
+class Tray {
+ public:
+  static constexpr UINT kIconId = 100;
+  static constexpr UINT kCallbackMessage = WM_APP + 100;
+  static constexpr wchar_t kTip[] = L"时钟屏保 ";
+
+  explicit Tray(TrayHost& host);
+  ~Tray();
+  Tray(const Tray&) = delete;
+  Tray& operator=(const Tray&) = delete;
+
+  // NIM_ADD, once, while ClockWindow is created. A failure leaves the program
+  // without an icon; the hotkey and inactivity still work.
+  bool addIcon(HWND owner);
+  void removeIcon();
+  bool iconAdded() const { return added_; }
+
+  // The tray callback and the shell's "TaskbarCreated" broadcast. True when the
+  // message was one of them.
+  bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+  // Runs the menu item as if chosen (the menu's own loop is the system's).
+  void chooseMenuItem(TrayMenuItem item);
+
+ private:
+  void handleEvent(TrayEvent event);
+  void popUpMenu();
+  bool notify(DWORD command);
+
+  TrayHost& host_;
+  HWND owner_ = nullptr;
+  bool added_ = false;
+  UINT taskbarCreated_ = 0;
+  UniqueIcon icon_;
+};
+
+// The shell's notification toolbar, or null when any step of the way is missing.
+HWND findNotificationToolbar();
+// Passes the pointer over the notification toolbar so that the shell drops the
+// icons of programs that have ended.
+void sweepNotificationArea();
+
+// The Application as the tray's host.
+class ApplicationTrayHost final : public TrayHost {
+ public:
+  explicit ApplicationTrayHost(Application& app) : app_(app) {}
+  const AppState& trayState() override;
+  void enterFromTray(EntryPath path) override;
+  void openSettingsFromTray() override;
+  void endProcessFromTray() override;
+
+ private:
+  Application& app_;
+};
+
+}  // namespace tessaly
