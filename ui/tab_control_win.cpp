@@ -105,6 +105,8 @@ bool TabControl::controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
       return true;
     }
     case WM_LBUTTONDOWN: {
+      // As a tab control does: a click takes the focus from the page's controls.
+      SetFocus(hwnd());
       const int x = GET_X_LPARAM(lParam);
       const int y = GET_Y_LPARAM(lParam);
       for (int i = 0; i < count(); ++i) {

@@ -1,0 +1,224 @@
+// The settings window of the real program: opened from the tray, its look
+// (rounded corners, violet shadow, controls in place), and changes that reach
+// config.ini, the registry, the clock page and the hotkey.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
+
+const run = promisify(execFile);
+
+let display;
+before(async () => { display = await startDisplay(); });
+after(async () => { await display?.stop(); });
+
+const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+const trayIcon = { x: 1909, y: 1070 };  // the only icon of the virtual desktop's tray
+const tabsTop = 39;                     // 选择夹EX1 within the window
+
+// The clock is up at start: quick horizontal jumps take it down. Each burst
+// goes one way (the jumps are scored against where the pointer was), the next
+// burst back, so the pointer stays near the middle.
+async function dismissClock(s) {
+  await s.waitForWindow('^tessaly$');
+  for (let i = 0; i < 10 && (await s.findWindows('^tessaly$')).length; i++) {
+    const steps = [];
+    for (let j = 0; j < 4; j++) steps.push('mousemove_relative', '--', i % 2 ? -40 : 40, 0, 'sleep', '0.11');
+    await s.xdotool(steps);
+  }
+  await s.waitForNoWindow('^tessaly$', { timeout: 3000 });
+}
+
+// The tray menu: the small window of ours that its right-click brings up.
+async function trayMenu(s) {
+  await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
+  return waitFor(async () => {
+    const ids = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout
+      .split('\n').filter(Boolean);
+    for (const id of ids) {
+      const info = await s.windowInfo(id);
+      if (info.viewable && info.width < 300 && info.height > 30 && info.height < 120) return { id, ...info };
+    }
+    return null;
+  }, { what: 'the tray menu', timeout: 5000 });
+}
+
+// "设置" is the middle one of the menu's three items. The menu's owner is
+// hidden, so the menu may not get the keyboard: it is chosen by a click.
+async function chooseSettings(s) {
+  const menu = await trayMenu(s);
+  await s.xdotool('mousemove', menu.x + Math.floor(menu.width / 2),
+    menu.y + Math.floor(menu.height / 2), 'click', '1');
+  await waitFor(async () => !(await s.windowInfo(menu.id)).viewable, { what: 'the menu closed' });
+}
+
+async function openSettings(s) {
+  await chooseSettings(s);
+  return s.waitForWindow('^设置窗口$');
+}
+
+async function session(options = {}) {
+  const s = await Session.start(display, options);
+  await dismissClock(s);
+  const id = await openSettings(s);
+  const win = await s.windowInfo(id);
+  // Clicks at points given relative to the window (page controls: to the tab control).
+  const at = (x, y) => ['mousemove', win.x + x, win.y + y, 'click', '1'];
+  const onPage = (x, y) => at(x, y + tabsTop);
+  return { s, id, win, at, onPage };
+}
+
+async function configValue(s, key) {
+  const text = (await s.readConfigText()) ?? '';
+  const line = text.split('\r\n').find((l) => l.startsWith(key + '='));
+  return line === undefined ? undefined : line.slice(key.length + 1);
+}
+
+const waitForConfig = (s, key, value) =>
+  waitFor(async () => (await configValue(s, key)) === value, { what: `${key}=${value}` });
+
+const isWhite = ([r, g, b]) => r > 245 && g > 245 && b > 245;
+// The shadow is opaque where no compositor blends it: its colour shows
+// premultiplied, still blue and red well above green.
+const isViolet = ([r, g, b]) => b > g + 40 && r > g + 15;
+
+// Mean brightness and its standard deviation (0..1) over a screen rectangle:
+// a drawn control has edges, an empty or blurred area hardly any.
+async function tone(s, rect) {
+  const file = path.join(s.dir, 'area.png');
+  await s.screenshot(file, rect);
+  const { stdout } = await run('convert',
+    [file, '-colorspace', 'gray', '-format', '%[fx:mean] %[fx:standard_deviation]', 'info:']);
+  const [mean, spread] = stdout.trim().split(' ').map(Number);
+  return { mean, spread: spread || 0 };  // a flat area prints nan
+}
+
+test('opens from the tray with cut corners, a violet shadow and its controls inside', { skip: !haveBuild() }, async () => {
+  const { s, win } = await session();
+  try {
+    assert.equal(win.width, 455);
+    assert.equal(win.height, 200);
+    assert.equal(win.viewable, true);
+
+    const shot = path.join(s.dir, 'settings-window.png');
+    const margin = 40;
+    await s.screenshot(shot, { x: win.x - margin, y: win.y - margin, width: win.width + 2 * margin,
+      height: win.height + 2 * margin });
+    if (process.env.TESSALY_SAVE_SCREENSHOTS) {
+      fs.copyFileSync(shot, path.join(root, 'docs/settings-window.png'));
+    }
+
+    // Inside: the white background; the corners are cut away.
+    assert.ok(isWhite(await s.pixel(win.x + 8, win.y + 100)), 'white background');
+    for (const [x, y] of [[0, 0], [win.width - 1, 0], [0, win.height - 1], [win.width - 1, win.height - 1]]) {
+      assert.ok(!isWhite(await s.pixel(win.x + x, win.y + y)), `corner ${x},${y} is cut`);
+    }
+    // The shadow reaches out right and below, shifted by 6 pixels.
+    assert.ok(isViolet(await s.pixel(win.x + win.width + 3, win.y + 100)), 'shadow on the right');
+    assert.ok(isViolet(await s.pixel(win.x + 200, win.y + win.height + 3)), 'shadow below');
+
+    // Text and controls are drawn where the layout puts them, not elsewhere.
+    const drawn = [
+      ['标签EX2 设置', { x: 163, y: 6, width: 128, height: 26 }],
+      ['选择夹EX1 titles', { x: 8, y: tabsTop + 16, width: 96, height: 100 }],
+      ['选择框EX2 开机自启', { x: 128, y: tabsTop + 18, width: 104, height: 26 }],
+      ['滑块条EX2', { x: 216, y: tabsTop + 88, width: 224, height: 26 }],
+      ['滑动按钮EX1', { x: 288, y: tabsTop + 120, width: 72, height: 26 }],
+      ['按钮EX1', { x: 417, y: 5, width: 30, height: 30 }],
+    ];
+    for (const [name, r] of drawn) {
+      const { spread } = await tone(s, { ...r, x: win.x + r.x, y: win.y + r.y });
+      assert.ok(spread > 0.05, `${name} shows something (spread ${spread})`);
+    }
+    const empty = await tone(s, { x: win.x + 20, y: win.y + 170, width: 60, height: 20 });
+    assert.ok(empty.mean > 0.99 && empty.spread < 0.01, 'empty space stays white');
+
+    // "设置" again brings the same window forward rather than a second one.
+    await chooseSettings(s);
+    assert.equal((await s.findWindows('^设置窗口$')).length, 1);
+  } finally {
+    await s.close();
+  }
+});
+
+test('autostart, brightness and hour format are stored at once and reach the registry and the page',
+  { skip: !haveBuild() }, async () => {
+    const { s, at, onPage } = await session();
+    try {
+      await s.xdotool(onPage(180, 31));  // 选择框EX2
+      await waitForConfig(s, '是否自启', '真');
+      const exe = `"${s.winPath('tessaly.exe')}"`;
+      await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) === exe, { what: 'the Run value' });
+      await s.xdotool(onPage(180, 31));
+      await waitForConfig(s, '是否自启', '假');
+      await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) === null, { what: 'no Run value' });
+
+      const page = () => fs.readFileSync(path.join(s.tempDir, 'clock.html'), 'utf8');
+      await s.xdotool(onPage(230, 101), 'key', 'End');  // 滑块条EX2 to its end
+      await waitForConfig(s, '屏保亮度', '150');
+      await waitFor(() => page().includes('filter: "brightness(" + (180) / 100 + ")"'),
+        { what: 'brightness 180 in the page' });
+
+      await s.xdotool(onPage(324, 133));  // 滑动按钮EX1
+      await waitForConfig(s, '小时制', '24小时');
+      await waitFor(() => page().includes('ampm: 1 === e.hourFormat,'), { what: 'the 24-hour snippet' });
+
+      // The close button ends the window, not the program.
+      await s.xdotool(at(432, 20));
+      await s.waitForNoWindow('^设置窗口$');
+      assert.equal(s.app.proc.exitCode, null);
+    } finally {
+      await s.close();
+    }
+  });
+
+test('an emptied password is refused with a message and k3vt is stored again', { skip: !haveBuild() }, async () => {
+  const { s, onPage } = await session();
+  try {
+    await s.xdotool(onPage(192, 65));  // 选择框EX4
+    await waitForConfig(s, '是否密码', '真');
+    const before = await configValue(s, '屏保密码');
+    await s.xdotool(onPage(352, 64), 'key', 'End', 'BackSpace', 'BackSpace', 'BackSpace', 'BackSpace');
+    // Stored while typing: the empty password's protected form.
+    await waitFor(async () => (await configValue(s, '屏保密码')) !== before, { what: 'the edited password' });
+    const empty = await configValue(s, '屏保密码');
+
+    await s.xdotool(onPage(56, 32));  // the tab titles take the focus
+    const box = await s.waitForWindow('^信息：$');
+    assert.ok(box);
+    await s.xdotool('key', 'Return');
+    await s.waitForNoWindow('^信息：$');
+    await waitFor(async () => {
+      const now = await configValue(s, '屏保密码');
+      return now !== empty && /^[0-9A-F]{32,}$/.test(now);
+    }, { what: 'k3vt stored again' });
+  } finally {
+    await s.close();
+  }
+});
+
+test('the hotkey button covers the window until a key is pressed, and that key becomes the hotkey',
+  { skip: !haveBuild() }, async () => {
+    const { s, win, onPage } = await session();
+    try {
+      await s.xdotool(onPage(56, 68));     // "附加设置"
+      await sleep(200);
+      // 标签EX7 and 标签EX8, clear of the prompt that shows over the overlay.
+      const labels = { x: win.x + 254, y: win.y + tabsTop + 107, width: 178, height: 26 };
+      const sharp = await tone(s, labels);
+      assert.ok(sharp.spread > 0.05, `当前热键 shows (spread ${sharp.spread})`);
+      await s.xdotool(onPage(180, 120));   // 按钮EX6 自定义热键
+      await waitFor(async () => (await tone(s, labels)).spread < sharp.spread / 2,
+        { what: 'the overlay over the window' });
+
+      await s.xdotool('key', 'a');
+      await waitForConfig(s, '自定义热键', '65');
+      await waitFor(async () => (await tone(s, labels)).spread > sharp.spread * 0.9,
+        { what: 'the overlay gone' });
+    } finally {
+      await s.close();
+    }
+  });
