@@ -9,6 +9,7 @@ Application::Application() = default;
 
 Application::~Application() {
   // Normal end of the message loop: the web view objects are released here.
+  webViewHost_.releaseWebViews();
 }
 
 void Application::terminateNow() {
@@ -61,11 +62,9 @@ void Application::applyDefaults() {
   state_.hotkeyCaptureArmed = false;
 }
 
-void Application::createWebViews() {
-  if (!clockWindow_.exists()) clockWindow_.create();
-}
+void Application::createWebViews() { webViewHost_.createWebViews(); }
 
-void Application::endWebViews() { state_.pageLoaded = true; }
+void Application::endWebViews() { webViewHost_.endWebViews(); }
 
 bool Application::settingsWindowVisible() const { return false; }
 
@@ -84,7 +83,7 @@ void Application::clockWindowCreated() {
   setCursorVisible(false);
 }
 
-void Application::clockWindowSized() {}
+void Application::clockWindowSized() { webViewHost_.fitWebViewToClient(); }
 
 void Application::monitorTick() { screensaver_.control().tick(); }
 

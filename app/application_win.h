@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/single_instance_win.h"
+#include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 #include "display/backdrop_window_win.h"
@@ -92,6 +93,8 @@ class Application final : public ClockWindow::Events {
   ApplicationTrayHost trayHost_{*this};
   Tray tray_{trayHost_};
   ClockWindow clockWindow_{*this};
+  // After the two windows that it puts the web views in.
+  WebViewHost webViewHost_{state_, clockWindow_, backdropWindow_};
 };
 
 }  // namespace tessaly

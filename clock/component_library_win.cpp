@@ -1,0 +1,72 @@
+#include "clock/component_library_win.h"
+
+namespace tessaly {
+
+void* ComponentLibrary::resolve(const char* exportName) {
+  if (!module_) {
+    module_ = LoadLibraryW(fileName_.c_str());
+    if (!module_) endForMissingComponent(fileName_, exportName, false);
+  }
+  void* address = reinterpret_cast<void*>(GetProcAddress(module_, exportName));
+  if (!address) endForMissingComponent(fileName_, exportName, true);
+  return address;
+}
+
+void endForMissingComponent(std::wstring_view fileName, std::string_view exportName,
+                            bool libraryLoaded) {
+  const std::wstring name(exportName.begin(), exportName.end());  // export names are ASCII
+  const std::wstring file(fileName);
+  const std::wstring text =
+      libraryLoaded ? L"组件 " + file + L" 中没有 " + name + L"。\r\n程序将退出。"
+                    : L"找不到组件 " + file + L"，无法调用 " + name + L"。\r\n程序将退出。";
+  MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  ExitProcess(1);
+}
+
+namespace component {
+namespace {
+
+ComponentLibrary& library() {
+  static ComponentLibrary edgeview(kFileName);
+  return edgeview;
+}
+
+template <typename Function>
+Function exported(const char* name) {
+  return reinterpret_cast<Function>(library().resolve(name));
+}
+
+}  // namespace
+
+void registerClass(const edgeview_Ref& wrapper, int classIndex) {
+  static const auto f = exported<edgeview_RegisterClassFn>("edgeview_RegisterClass");
+  f(&wrapper, classIndex);
+}
+
+void createEnvironment(const edgeview_EnvironmentOptions& options, edgeview_Ref& environment) {
+  static const auto f = exported<edgeview_CreateEnvironmentFn>("edgeview_CreateEnvironment");
+  f(&options, &environment);
+}
+
+void objectRelease(edgeview_Object* handle, int classIndex) {
+  static const auto f = exported<edgeview_ObjectReleaseFn>("edgeview_ObjectRelease");
+  f(handle, classIndex);
+}
+
+void objectAddRef(edgeview_Object* handle, int classIndex) {
+  static const auto f = exported<edgeview_ObjectAddRefFn>("edgeview_ObjectAddRef");
+  f(handle, classIndex);
+}
+
+void memFree(void* text) {
+  static const auto f = exported<edgeview_MemFreeFn>("edgeview_MemFree");
+  f(text);
+}
+
+bool checkRuntime() {
+  static const auto f = exported<edgeview_CheckRuntimeFn>("edgeview_CheckRuntime");
+  return f() != 0;
+}
+
+}  // namespace component
+}  // namespace tessaly

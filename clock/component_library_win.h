@@ -1,0 +1,48 @@
+// The web view component, edgeview.dll, reached through its six exports. The
+// library is loaded by name (the program's folder first) at the first call of
+// any export, and each export is looked up at its own first call. A missing
+// library or export ends the process with a message that names both.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "edgeview/edgeview.h"
+
+namespace tessaly {
+
+class ComponentLibrary {
+ public:
+  explicit ComponentLibrary(std::wstring fileName) : fileName_(std::move(fileName)) {}
+  ComponentLibrary(const ComponentLibrary&) = delete;
+  ComponentLibrary& operator=(const ComponentLibrary&) = delete;
+
+  // The export's address. Does not return when the library or the export is
+  // missing.
+  void* resolve(const char* exportName);
+
+ private:
+  std::wstring fileName_;
+  // Never freed: the component's objects live as long as the process.
+  HMODULE module_ = nullptr;
+};
+
+// Shows the error and ends the process with exit code 1.
+[[noreturn]] void endForMissingComponent(std::wstring_view fileName, std::string_view exportName,
+                                         bool libraryLoaded);
+
+// The exports of edgeview.dll.
+namespace component {
+inline constexpr wchar_t kFileName[] = L"edgeview.dll";
+
+void registerClass(const edgeview_Ref& wrapper, int classIndex);
+void createEnvironment(const edgeview_EnvironmentOptions& options, edgeview_Ref& environment);
+void objectRelease(edgeview_Object* handle, int classIndex);
+void objectAddRef(edgeview_Object* handle, int classIndex);
+void memFree(void* text);
+bool checkRuntime();
+}  // namespace component
+
+}  // namespace tessaly

@@ -1,0 +1,24 @@
+// What the web view host hands the component besides window handles: the
+// clock page's address and the browser's data folder. Portable.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+// Percent-encodes every byte outside 0x21-0x7E, and "#", "%", "&" and "+";
+// everything else, colons, slashes and backslashes included, stays. The text
+// is UTF-8, so a character outside ASCII becomes the percent pairs of its
+// UTF-8 bytes, which is how the browser reads escapes in a file address.
+std::string encodePageAddress(std::string_view text);
+
+// The address the web views load: "file:///" followed by the page's path,
+// encoded as above.
+std::string pageAddressOf(std::string_view pagePath);
+
+// "EdgeViewCache" in the temporary folder (which ends in a backslash), or
+// in the program's folder when there is no temporary folder. UTF-8 either way.
+std::string userDataFolderFor(std::string_view tempDirectory, std::string_view runDirectory);
+
+}  // namespace tessaly

@@ -1,0 +1,104 @@
+#include "clock/webview_host_win.h"
+
+#include "app/paths_win.h"
+#include "clock/page_address.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr char kProfileName[] = "test profile";
+
+// The BackdropWindow web view is kept from createWebView's result, and no
+// later event matters to either handler: every other entry stays empty.
+constexpr edgeview_HandlerTable kBackdropHandlerTable{};
+
+}  // namespace
+
+const edgeview_HandlerTable WebViewHost::kClockHandlerTable{
+    nullptr, nullptr, &WebViewHost::clockWebViewCreated, nullptr, {}};
+
+WebViewHost::WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindow& backdropWindow)
+    : state_(state), clockWindow_(clockWindow), backdropWindow_(backdropWindow) {
+  clockHandler_.table = &kClockHandlerTable;
+  clockHandler_.host = this;
+  backdropHandler_.table = &kBackdropHandlerTable;
+}
+
+void WebViewHost::createWebViews() {
+  userDataFolder_ = userDataFolderFor(tempDirectory(), runDirectory());
+  edgeview_EnvironmentOptions options{};
+  options.userDataFolder = userDataFolder_.c_str();
+  if (!classesRegistered_) {
+    registerComponentClasses();
+    classesRegistered_ = true;
+  }
+  environment_ = EnvironmentRef::create(options);
+
+  // At start-up this is where ClockWindow is first made; its creation loads
+  // the settings and patches the page before the web views load it.
+  if (!clockWindow_.exists()) clockWindow_.create();
+
+  RECT client{};
+  GetClientRect(clockWindow_.hwnd(), &client);
+  edgeview_WebViewCreation creation{clockWindow_.hwnd(), 0, 0,           client.right,
+                                    client.bottom,       0, kProfileName};
+  // The ClockWindow web view is kept only as onClockWebViewCreated receives it.
+  environment_.createWebView(creation, clockHandler_);
+
+  RECT outer{};
+  GetWindowRect(backdropWindow_.hwnd(), &outer);
+  creation = {backdropWindow_.hwnd(),   0, 0,           outer.right - outer.left,
+              outer.bottom - outer.top, 0, kProfileName};
+  backdropWebView_ = environment_.createWebView(creation, backdropHandler_);
+  backdropWebView_.navigate(pageAddressOf(clockPagePath()));
+}
+
+void WebViewHost::clockWebViewCreated(edgeview_Handler* self,
+                                      const edgeview_Ref* webView) noexcept {
+  try {
+    static_cast<ClockHandler*>(self)->host->onClockWebViewCreated(webView);
+  } catch (...) {
+    // Nothing may leave a callback of the component.
+  }
+}
+
+void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
+  const WebViewRef webView = WebViewRef::shareLent(lent);
+  if (webView.empty()) return;
+  // What a screensaver must not offer: the browser's own controls, script
+  // dialogs and the context menu.
+  webView.setBrowserControlsEnabled(false);
+  if (auto settings = webView.settings()) {
+    settings->defaultScriptDialogsEnabled = 0;
+    settings->defaultContextMenusEnabled = 0;
+    webView.putSettings(*settings);
+  }
+  clockWebView_ = webView;
+  fitWebViewToClient();
+  clockHandler_.pageAddress = pageAddressOf(clockPagePath());
+  clockWebView_.navigate(clockHandler_.pageAddress);
+  state_.pageLoaded = true;
+}
+
+void WebViewHost::fitWebViewToClient() {
+  if (clockWebView_.empty() || !clockWindow_.exists()) return;
+  RECT client{};
+  GetClientRect(clockWindow_.hwnd(), &client);
+  clockWebView_.setBounds({0, 0, client.right, client.bottom});
+}
+
+void WebViewHost::endWebViews() {
+  clockWebView_.close();
+  backdropWebView_.close();
+  state_.pageLoaded = true;
+}
+
+void WebViewHost::releaseWebViews() {
+  environment_.reset();
+  backdropWebView_.reset();
+  clockWebView_.reset();
+  clockHandler_.pageAddress.clear();
+}
+
+}  // namespace tessaly

@@ -1,0 +1,108 @@
+// The six exports. None lets an exception out; failures leave wrappers empty.
+#include <windows.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+#include "edgeview/completion_win.h"
+#include "edgeview/edgeview.h"
+#include "edgeview/objects_win.h"
+#include "edgeview/runtime_locator_win.h"
+
+namespace edgeview {
+namespace {
+
+// The runtime library is never unloaded: objects made by it may be alive
+// anywhere in the process, and an updated runtime comes in a new folder.
+wv2::CreateEnvironmentFn loadRuntime(const RuntimeLocation& location) {
+  static std::map<std::wstring, HMODULE> loaded;
+  HMODULE& module = loaded[location.library];
+  if (!module) {
+    // Its own dependencies sit beside it.
+    module = LoadLibraryExW(location.library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) return nullptr;
+  }
+  return reinterpret_cast<wv2::CreateEnvironmentFn>(
+      reinterpret_cast<void*>(GetProcAddress(module, wv2::kCreateEnvironmentExport)));
+}
+
+// The runtime's objects live in a single-threaded apartment on the UI thread.
+// The apartment is kept for the life of the process.
+bool comReady() {
+  static const bool ready = [] {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    return SUCCEEDED(hr);  // RPC_E_CHANGED_MODE: the thread is already multi-threaded
+  }();
+  return ready;
+}
+
+int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_Ref* out) {
+  if (!out || runtimeCallbackDepth > 0) return 0;
+  const auto location = locateRuntime();
+  if (!location || !comReady()) return 0;
+  const wv2::CreateEnvironmentFn create = loadRuntime(*location);
+  if (!create) return 0;
+
+  const std::wstring folder = toWide(options ? options->userDataFolder : nullptr);
+  EnvironmentCompletion* completion =
+      EnvironmentCompletion::make(wv2::kEnvironmentCompletedHandlerId, wv2::kEnvironmentId);
+  wv2::ComRef<wv2::Environment> environment;
+  // Installed runtime (type 0), no options object: the defaults are what we want.
+  if (SUCCEEDED(create(1, 0, folder.empty() ? nullptr : folder.c_str(), nullptr,
+                       completion->asInterface())) &&
+      pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
+    environment = completion->takeResult();
+  }
+  completion->release();
+  if (!environment) return 0;
+
+  auto* object = new EnvironmentObject(std::move(environment));
+  out->handle = object->handle();
+  out->ops = EnvironmentObject::operations();
+  return 1;
+}
+
+}  // namespace
+}  // namespace edgeview
+
+using namespace edgeview;
+
+extern "C" {
+
+EDGEVIEW_API void EDGEVIEW_CALL edgeview_RegisterClass(const edgeview_Ref* wrapper,
+                                                       int32_t classIndex) {
+  if (wrapper) registerClassTag(classIndex, wrapper->classTag);
+}
+
+EDGEVIEW_API int32_t EDGEVIEW_CALL
+edgeview_CreateEnvironment(const edgeview_EnvironmentOptions* options, edgeview_Ref* environment) {
+  try {
+    return createEnvironment(options, environment);
+  } catch (...) {
+    return 0;
+  }
+}
+
+EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectRelease(edgeview_Object* handle,
+                                                       int32_t classIndex) {
+  if (Object* object = Object::find(handle, classIndex)) object->releaseReference();
+}
+
+EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectAddRef(edgeview_Object* handle, int32_t classIndex) {
+  if (Object* object = Object::find(handle, classIndex)) object->addReference();
+}
+
+EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text) {
+  std::free(text);
+}
+
+EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void) {
+  try {
+    return locateRuntime() ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+}  // extern "C"

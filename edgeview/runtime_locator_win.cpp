@@ -1,0 +1,106 @@
+#include "edgeview/runtime_locator_win.h"
+
+namespace edgeview {
+
+namespace {
+
+constexpr const wchar_t* kChannels[] = {
+    L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}",  // stable (the runtime)
+    L"{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}",  // beta
+    L"{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}",  // dev
+    L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}",  // canary
+};
+
+constexpr Version kMinimumVersion{86, 0, 616, 0};
+
+// On 64-bit Windows the updater keeps its machine-wide data in the 32-bit
+// view (WOW6432Node); HKCU\Software is not redirected, so the flag is harmless
+// there.
+std::optional<std::wstring> readText(HKEY root, const std::wstring& subKey, const wchar_t* name) {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
+      ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  std::optional<std::wstring> result;
+  DWORD bytes = 0;
+  if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) == ERROR_SUCCESS &&
+      bytes >= sizeof(wchar_t)) {
+    std::wstring text(bytes / sizeof(wchar_t), L'\0');
+    if (RegGetValueW(key, nullptr, name, RRF_RT_REG_SZ, nullptr, text.data(), &bytes) ==
+        ERROR_SUCCESS) {
+      text.resize(wcsnlen(text.c_str(), bytes / sizeof(wchar_t)));
+      result = std::move(text);
+    }
+  }
+  RegCloseKey(key);
+  return result;
+}
+
+bool installed(const wchar_t* channel) {
+  const std::wstring clients =
+      std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + channel;
+  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+    const auto pv = readText(root, clients, L"pv");
+    if (!pv) continue;
+    const auto version = parseVersion(*pv);
+    if (version && *version > Version{0, 0, 0, 0}) return true;
+  }
+  return false;
+}
+
+bool isFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::optional<RuntimeLocation> runtimeIn(std::wstring folder) {
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  const auto slash = folder.find_last_of(L"\\/");
+  const auto version = parseVersion(
+      slash == std::wstring::npos ? folder : std::wstring_view(folder).substr(slash + 1));
+  if (!version || *version < kMinimumVersion) return std::nullopt;
+  std::wstring library = folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+  if (!isFile(library)) return std::nullopt;  // a stale entry of an uninstalled version
+  return RuntimeLocation{std::move(folder), std::move(library), *version};
+}
+
+}  // namespace
+
+std::optional<Version> parseVersion(std::wstring_view text) {
+  Version version{};
+  std::size_t part = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t dot = text.find(L'.', start);
+    const std::wstring_view piece =
+        text.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos : dot - start);
+    if (piece.empty() || piece.size() > 9 || part == version.size()) return std::nullopt;
+    unsigned value = 0;
+    for (wchar_t c : piece) {
+      if (c < L'0' || c > L'9') return std::nullopt;
+      value = value * 10 + static_cast<unsigned>(c - L'0');
+    }
+    version[part++] = value;
+    if (dot == std::wstring_view::npos) break;
+    start = dot + 1;
+  }
+  if (part != version.size()) return std::nullopt;
+  return version;
+}
+
+std::optional<RuntimeLocation> locateRuntime() {
+  for (const wchar_t* channel : kChannels) {
+    if (!installed(channel)) continue;
+    const std::wstring clientState =
+        std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + channel;
+    for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+      const auto folder = readText(root, clientState, L"EBWebView");
+      if (!folder || folder->empty()) continue;
+      if (auto location = runtimeIn(*folder)) return location;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace edgeview

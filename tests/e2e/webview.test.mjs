@@ -1,0 +1,144 @@
+// The web views: the program finds the stand-in runtime (tests/fakeruntime)
+// through the registry as it would find the real one, shows the clock page in
+// both windows, closes them on leaving and replaces them on entering; without
+// a runtime it keeps the loading screen; without its component it ends with a
+// message.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { startDisplay, Session, waitFor, haveBuild, buildDir } from './lib/harness.mjs';
+
+const runtimeVersion = '120.0.2210.91';
+const stableChannel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+const builtRuntime = path.join(buildDir, 'fakeruntime', runtimeVersion);
+const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
+  fs.existsSync(path.join(buildDir, 'edgeview.dll'));
+const magenta = [255, 0, 255];
+
+let display;
+before(async () => { display = await startDisplay(); });
+after(async () => { await display?.stop(); });
+
+// Installs the stand-in machine-wide, as the runtime's updater registers
+// itself (the 32-bit registry view), and returns a reader of its log.
+async function installRuntime(s) {
+  const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
+  fs.cpSync(builtRuntime, folder, { recursive: true });
+  const logDir = path.join(s.dir, 'runtime-log');
+  fs.mkdirSync(logDir);
+  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
+  const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
+  for (const [key, name, value] of [
+    [`${updater}\\Clients\\${stableChannel}`, 'pv', runtimeVersion],
+    [`${updater}\\ClientState\\${stableChannel}`, 'EBWebView', `C:\\fakeruntime\\${runtimeVersion}`],
+  ]) {
+    const r = await s.wine(['reg', 'add', key, '/v', name, '/d', value, '/f']);
+    assert.equal(r.code, 0, `reg add ${key}`);
+  }
+  const file = path.join(logDir, 'fakeruntime.log');
+  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+}
+
+const pageAddress = () => `file:///C:\\users\\${os.userInfo().username}\\Temp\\clock.html`;
+const count = (lines, line) => lines.filter((l) => l === line).length;
+
+test('start-up shows the page in a web view over each window', { skip: !haveRuntime() }, async () => {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    await waitFor(() => log().includes(`view 2 navigate ${pageAddress()}`), { what: 'both views loading', timeout: 30000 });
+    const lines = log();
+    assert.ok(lines.includes('view 1 created parent=TessalyClockWindow'), lines.join('\n'));
+    assert.ok(lines.includes('view 2 created parent=TessalyBackdropWindow'));
+    assert.ok(lines.includes(`view 1 navigate ${pageAddress()}`));
+    // The clock view covers the whole full-screen window, and the browser's
+    // own controls, script dialogs and context menu are off there only.
+    assert.ok(lines.includes('view 1 bounds 0 0 1920 1080'));
+    for (const name of ['AreDevToolsEnabled', 'AreDefaultScriptDialogsEnabled', 'AreDefaultContextMenusEnabled']) {
+      assert.ok(lines.includes(`view 1 setting ${name} 0`), name);
+    }
+    assert.ok(!lines.some((l) => l.startsWith('view 2 setting')), 'no settings for the backdrop view');
+    assert.match(lines.find((l) => l.startsWith('environment 1 requested')),
+      /folder=C:\\users\\[^\\]+\\Temp\\EdgeViewCache type=0/);
+    // The stand-in paints its view magenta: the loading screen is covered.
+    await waitFor(async () => (await s.pixel(300, 700)).join() === magenta.join(), { what: 'the painted view' });
+  } finally {
+    await s.close();
+  }
+});
+
+test('leaving closes both views; entering makes new ones and lets go of the old ones once', { skip: !haveRuntime() }, async () => {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    await waitFor(() => log().some((l) => l.startsWith('view 2 navigate')), { what: 'start-up views', timeout: 30000 });
+
+    await s.xdotool('key', 'F11');  // leave
+    await waitFor(() => log().includes('view 1 close') && log().includes('view 2 close'), { what: 'both views closed' });
+    await s.waitForNoWindow('^tessaly$');
+
+    await s.xdotool('key', 'F11');  // enter again
+    await waitFor(() => log().some((l) => l.startsWith('view 4 navigate')), { what: 'the new views', timeout: 30000 });
+    await waitFor(() => log().includes('view 2 destroyed'), { what: 'the old views released' });
+    const lines = log();
+    assert.ok(lines.includes('view 3 created parent=TessalyClockWindow'));
+    assert.ok(lines.includes('view 4 created parent=TessalyBackdropWindow'));
+    for (const old of ['view 1 destroyed', 'view 2 destroyed', 'environment 1 destroyed']) {
+      assert.equal(count(lines, old), 1, old);
+    }
+    assert.deepEqual(lines.filter((l) => / late |released-open/.test(l)), []);
+  } finally {
+    await s.close();
+  }
+});
+
+test('without a runtime the loading screen stays and the program keeps running', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display);
+  try {
+    const id = await s.waitForWindow('^tessaly$');
+    // "Loading" in light grey on black, in the middle of the screen.
+    await waitFor(async () => {
+      const shot = path.join(s.dir, 'loading.png');
+      await s.screenshot(shot, { x: 768, y: 476, width: 384, height: 128 });
+      return fs.statSync(shot).size > 0 && (await greyPixels(shot)) > 200;
+    }, { what: 'the loading label' });
+    assert.equal((await s.windowInfo(id)).viewable, true);
+    assert.equal(s.app.proc.exitCode, null);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a missing component or export ends the program with a message', { skip: !haveBuild() }, async () => {
+  const cases = [
+    { name: 'no edgeview.dll', setUp: (dir) => fs.rmSync(path.join(dir, 'edgeview.dll'), { force: true }) },
+    // A library of that name without the component's exports.
+    { name: 'edgeview.dll without the exports', skip: !haveRuntime(), setUp: (dir) => fs.copyFileSync(
+      path.join(builtRuntime, 'EBWebView', 'x64', 'EmbeddedBrowserWebView.dll'), path.join(dir, 'edgeview.dll')) },
+  ];
+  for (const c of cases) {
+    if (c.skip) continue;
+    const s = await Session.start(display, { launch: false });
+    try {
+      c.setUp(s.programDir);
+      await s.launch();
+      await s.waitForWindow('^错误$');
+      await s.xdotool('key', 'Return');
+      assert.equal(await s.app.exit, 1, c.name);
+    } finally {
+      await s.close();
+    }
+  }
+});
+
+// Pixels of a screenshot that are light grey, as the loading text is drawn.
+async function greyPixels(file) {
+  const { execFileSync } = await import('node:child_process');
+  const out = execFileSync('convert', [file, '-fuzz', '10%', '-fill', 'white', '-opaque', '#bbbbbb',
+    '-fill', 'black', '+opaque', 'white', '-format', '%[fx:int(mean*w*h)]', 'info:']).toString();
+  return Number(out.trim());
+}

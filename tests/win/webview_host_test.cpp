@@ -1,0 +1,238 @@
+// WebViewHost with the real windows, edgeview.dll and the stand-in runtime:
+// what the two web views get at start-up, on resizing, leaving and entering.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "app/paths_win.h"
+#include "app/text_win.h"
+#include "clock/page_address.h"
+#include "clock/webview_host_win.h"
+#include "tests/win/webview_test_support.h"
+
+namespace tessaly {
+namespace {
+
+using testing::FakeRuntime;
+using testing::ScratchFolder;
+
+// Points the process's temporary folder elsewhere for a while.
+class TemporaryFolderSwitch {
+ public:
+  explicit TemporaryFolderSwitch(const std::string& folder) {
+    savedLength_ = GetEnvironmentVariableW(L"TMP", saved_, MAX_PATH);
+    SetEnvironmentVariableW(L"TMP", widen(folder).c_str());
+  }
+  ~TemporaryFolderSwitch() { SetEnvironmentVariableW(L"TMP", savedLength_ ? saved_ : nullptr); }
+  TemporaryFolderSwitch(const TemporaryFolderSwitch&) = delete;
+  TemporaryFolderSwitch& operator=(const TemporaryFolderSwitch&) = delete;
+
+ private:
+  wchar_t saved_[MAX_PATH] = {};
+  DWORD savedLength_ = 0;
+};
+
+class HostTest : public ::testing::Test, public ClockWindow::Events {
+ protected:
+  void SetUp() override {
+    TESSALY_WEBVIEW_REQUIRE_DISPLAY();
+    ASSERT_TRUE(runtime_.isolated());
+    ASSERT_TRUE(backdropWindow_.create(nullptr));
+  }
+  void TearDown() override {
+    host_.releaseWebViews();
+    testing::processPendingMessages();  // the stand-in's events still on their way
+    if (clockWindow_.exists()) DestroyWindow(clockWindow_.hwnd());
+    DestroyWindow(backdropWindow_.hwnd());
+    // The last window of the program gone ends the message loop; not here.
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+
+  // ClockWindow::Events, wired as the application wires them.
+  void clockWindowCreated() override {}
+  void clockWindowSized() override { host_.fitWebViewToClient(); }
+  void monitorTick() override {}
+  void closeButtonClicked() override {}
+  void clockWindowDestroying() override {}
+
+  static std::string bounds(int view, int width, int height) {
+    return "view " + std::to_string(view) + " bounds 0 0 " + std::to_string(width) + " " +
+           std::to_string(height);
+  }
+  static SIZE clientSize(HWND window) {
+    RECT r{};
+    GetClientRect(window, &r);
+    return {r.right, r.bottom};
+  }
+
+  FakeRuntime runtime_;
+  AppState state_;
+  BackdropWindow backdropWindow_;
+  ClockWindow clockWindow_{*this};
+  WebViewHost host_{state_, clockWindow_, backdropWindow_};
+};
+
+TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
+  runtime_.install();
+  MoveWindow(backdropWindow_.hwnd(), 0, 0, 1024, 768, TRUE);
+  host_.createWebViews();
+
+  ASSERT_TRUE(clockWindow_.exists()) << "the host creates ClockWindow when it is missing";
+  EXPECT_TRUE(state_.pageLoaded);
+  const SIZE clock = clientSize(clockWindow_.hwnd());
+  const std::string address = pageAddressOf(clockPagePath());
+  const std::vector<std::string> expected = {
+      "view 1 created parent=TessalyClockWindow",
+      bounds(1, clock.cx, clock.cy),
+      "view 1 visible 1",
+      // Operation 27, then the two settings words, before the page loads.
+      "view 1 setting AreDevToolsEnabled 0",
+      "view 1 setting IsStatusBarEnabled 0",
+      "view 1 setting IsZoomControlEnabled 0",
+      "view 1 setting AreBrowserAcceleratorKeysEnabled 0",
+      "view 1 setting IsScriptEnabled 1",
+      "view 1 setting IsWebMessageEnabled 1",
+      "view 1 setting AreDefaultScriptDialogsEnabled 0",
+      "view 1 setting IsStatusBarEnabled 0",
+      "view 1 setting AreDevToolsEnabled 0",
+      "view 1 setting AreDefaultContextMenusEnabled 0",
+      "view 1 setting AreHostObjectsAllowed 1",
+      "view 1 setting IsZoomControlEnabled 0",
+      "view 1 setting IsBuiltInErrorPageEnabled 1",
+      "view 1 setting AreBrowserAcceleratorKeysEnabled 0",
+      bounds(1, clock.cx, clock.cy),
+      "view 1 navigate " + address,
+      // The backdrop's view: the window's outer size, no settings changed.
+      "view 2 created parent=TessalyBackdropWindow",
+      bounds(2, 1024, 768),
+      "view 2 visible 1",
+      "view 2 navigate " + address,
+  };
+  std::vector<std::string> views;
+  for (const auto& line : runtime_.log()) {
+    if (line.rfind("view ", 0) == 0) views.push_back(line);
+  }
+  EXPECT_EQ(views, expected);
+
+  EXPECT_EQ(runtime_.linesStartingWith("environment 1 requested folder=").front(),
+            "environment 1 requested folder=" + userDataFolderFor(tempDirectory(), runDirectory()) +
+                " type=0 unknown=1 mode=ok");
+  EXPECT_EQ(host_.clockWebView().source(), address);
+  EXPECT_EQ(host_.backdropWebView().source(), address);
+  // The stand-in painted its marker over each window.
+  EXPECT_NE(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+  EXPECT_NE(testing::fakeViewWindow(backdropWindow_.hwnd()), nullptr);
+}
+
+TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOwn) {
+  runtime_.install();
+  // Before any web view exists a size change does nothing.
+  ASSERT_TRUE(clockWindow_.create());
+  MoveWindow(clockWindow_.hwnd(), 0, 0, 500, 400, TRUE);
+  EXPECT_TRUE(runtime_.log().empty());
+
+  host_.createWebViews();
+  MoveWindow(clockWindow_.hwnd(), 0, 0, 640, 480, TRUE);
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 bounds").back(), bounds(1, 640, 480));
+  RECT painted{};
+  GetClientRect(testing::fakeViewWindow(clockWindow_.hwnd()), &painted);
+  EXPECT_EQ(painted.right, 640);
+  EXPECT_EQ(painted.bottom, 480);
+
+  const auto backdropBounds = runtime_.linesStartingWith("view 2 bounds");
+  MoveWindow(backdropWindow_.hwnd(), 0, 0, 300, 200, TRUE);
+  EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds"), backdropBounds);
+}
+
+TEST_F(HostTest, LeavingClosesBothAndEnteringReplacesThemReleasingEachOnce) {
+  runtime_.install();
+  host_.createWebViews();
+  state_.pageLoaded = false;  // as the hotkey leaves it
+
+  host_.endWebViews();
+  EXPECT_TRUE(state_.pageLoaded);
+  EXPECT_EQ(runtime_.count("view 1 close"), 1);
+  EXPECT_EQ(runtime_.count("view 2 close"), 1);
+  EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+  EXPECT_EQ(testing::fakeViewWindow(backdropWindow_.hwnd()), nullptr);
+  // Closed, not yet released: the wrappers are replaced at the next entry.
+  EXPECT_FALSE(runtime_.has("view 1 destroyed"));
+
+  for (int entry = 1; entry <= 2; ++entry) {
+    host_.createWebViews();
+    const int clock = 2 * entry + 1;
+    EXPECT_TRUE(
+        runtime_.has("view " + std::to_string(clock) + " created parent=TessalyClockWindow"));
+    EXPECT_TRUE(runtime_.has("view " + std::to_string(clock + 1) +
+                             " created parent=TessalyBackdropWindow"));
+    for (int old = 1; old < clock; ++old) {
+      EXPECT_EQ(runtime_.count("view " + std::to_string(old) + " destroyed"), 1) << old;
+    }
+    EXPECT_EQ(runtime_.count("environment " + std::to_string(entry) + " destroyed"), 1);
+    EXPECT_EQ(runtime_.lastLive(),
+              "live environments=1 controllers=2 webviews=2 settings=2 handlers=2");
+    host_.endWebViews();
+  }
+
+  host_.releaseWebViews();
+  testing::processPendingMessages();  // the stand-in's last navigation events
+  EXPECT_EQ(runtime_.lastLive(),
+            "live environments=0 controllers=0 webviews=0 settings=0 handlers=0");
+  for (int view = 1; view <= 6; ++view) {
+    EXPECT_EQ(runtime_.count("view " + std::to_string(view) + " destroyed"), 1) << view;
+  }
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
+TEST_F(HostTest, WithoutARuntimeNothingIsMadeAndNothingFails) {
+  host_.createWebViews();
+  ASSERT_TRUE(clockWindow_.exists());
+  EXPECT_TRUE(host_.environment().empty());
+  EXPECT_TRUE(host_.clockWebView().empty());
+  EXPECT_TRUE(host_.backdropWebView().empty());
+  EXPECT_FALSE(state_.pageLoaded);
+  // The loading screen stays uncovered.
+  EXPECT_TRUE(IsWindowVisible(clockWindow_.loadingLabel()));
+  EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+
+  MoveWindow(clockWindow_.hwnd(), 0, 0, 640, 480, TRUE);
+  host_.endWebViews();
+  EXPECT_TRUE(state_.pageLoaded);
+  EXPECT_TRUE(runtime_.log().empty());
+}
+
+TEST_F(HostTest, FailedWebViewsLeaveTheWrappersEmptyAndLeavingStillWorks) {
+  runtime_.install();
+  runtime_.configure("controller=error");
+  host_.createWebViews();
+  EXPECT_TRUE(host_.clockWebView().empty());
+  EXPECT_TRUE(host_.backdropWebView().empty());
+  EXPECT_FALSE(state_.pageLoaded);
+  // Leaving before the clock view exists.
+  host_.endWebViews();
+  EXPECT_TRUE(state_.pageLoaded);
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
+TEST_F(HostTest, AnUnusualTemporaryFolderReachesTheRuntimeInUnicodeAndTheAddressInUtf8Escapes) {
+  ScratchFolder temp(" 临时 #1");
+  const TemporaryFolderSwitch useTemp(temp.path() + "\\");
+  ASSERT_EQ(tempDirectory(), temp.path() + "\\");
+
+  runtime_.install();
+  host_.createWebViews();
+  const std::string folder = temp.path() + "\\EdgeViewCache";
+  EXPECT_EQ(host_.userDataFolder(), folder);
+  EXPECT_TRUE(
+      runtime_.has("environment 1 requested folder=" + folder + " type=0 unknown=1 mode=ok"));
+  EXPECT_NE(GetFileAttributesW(widen(folder).c_str()), INVALID_FILE_ATTRIBUTES);
+  const std::string address = host_.clockWebView().source();
+  EXPECT_NE(address.find("%20%E4%B8%B4%E6%97%B6%20%231\\clock.html"), std::string::npos) << address;
+}
+
+}  // namespace
+}  // namespace tessaly
