@@ -1,6 +1,7 @@
 #include "app/application_win.h"
 
 #include "clock/clock_page_win.h"
+#include "screensaver/password_check.h"
 #include "screensaver/pump_win.h"
 
 namespace tessaly {
@@ -70,7 +71,21 @@ bool Application::settingsWindowVisible() const { return false; }
 
 void Application::openSettingsWindow() {}
 
-void Application::openPasswordPrompt() {}
+void Application::openPasswordPrompt() {
+  if (passwordWindow_.exists()) return;
+  setCursorVisible(true);
+  // Read again at each opening, without a default: with 屏保密码 missing from
+  // the file the password is empty.
+  state_.settings.password = store_.readPassword();
+  const std::optional<std::string> backup = store_.readBackupPassword();
+  passwordWindow_.runModal(clockWindow_.hwnd(), [this, backup](const std::string& entry) {
+    if (passwordAccepted(entry, state_.settings.password, backup)) {
+      leaveScreensaver(LeavePath::kPassword);
+    } else {
+      passwordRefused();
+    }
+  });
+}
 
 void Application::clockWindowCreated() {
   layoutClockWindow();

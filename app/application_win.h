@@ -12,6 +12,7 @@
 #include "display/backdrop_window_win.h"
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
+#include "screensaver/password_window_win.h"
 #include "screensaver/screensaver_win.h"
 #include "tray/tray_win.h"
 
@@ -95,6 +96,9 @@ class Application final : public ClockWindow::Events {
   ClockWindow clockWindow_{*this};
   // After the two windows that it puts the web views in.
   WebViewHost webViewHost_{state_, clockWindow_, backdropWindow_};
+  // The prompt's own shadow record, zeroed until the prompt first opens.
+  ShadowInfo passwordShadow_{};
+  PasswordWindow passwordWindow_{passwordShadow_};
 };
 
 }  // namespace tessaly

@@ -1,0 +1,16 @@
+// Whether an entry in the password prompt opens the clock screen.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tessaly {
+
+// Byte for byte, case-sensitive: the entry equals the password (which is empty
+// when 屏保密码 is missing from config.ini, so that an empty entry then
+// passes), or it equals the backup password when there is one.
+bool passwordAccepted(std::string_view entry, std::string_view password,
+                      const std::optional<std::string>& backup);
+
+}  // namespace tessaly

@@ -1,0 +1,116 @@
+#include "screensaver/password_window_win.h"
+
+#include <utility>
+
+#include "screensaver/pump_win.h"
+#include "ui/font_win.h"
+
+namespace tessaly {
+
+namespace {
+constexpr char kFace[] = "微软雅黑";
+constexpr int kFontHeight = 16;
+}  // namespace
+
+bool PasswordWindow::runModal(HWND owner, SubmitHandler onSubmit) {
+  if (exists()) return false;
+  onSubmit_ = std::move(onSubmit);
+  owner_ = owner;
+  // Where it opens is ours to choose: the middle of the primary screen.
+  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+  const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+  if (!createWindow(0, kCaption, WS_POPUP | WS_CLIPCHILDREN, x, y, kWidth, kHeight, owner)) {
+    return true;
+  }
+  if (owner_ && IsWindowEnabled(owner_)) {
+    EnableWindow(owner_, FALSE);
+    ownerDisabled_ = true;
+  }
+  ShowWindow(hwnd(), SW_SHOW);
+  SetForegroundWindow(hwnd());
+  entry_.focus();
+
+  MSG msg;
+  while (exists()) {
+    const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got <= 0) {
+      // The outer loop has to see the quit as well.
+      if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+      close();
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  releaseOwner();
+  return true;
+}
+
+void PasswordWindow::releaseOwner() {
+  if (ownerDisabled_ && owner_) EnableWindow(owner_, TRUE);
+  ownerDisabled_ = false;
+}
+
+void PasswordWindow::submit() {
+  if (!exists()) return;
+  const std::string entry = entry_.value();
+  if (onSubmit_) onSubmit_(entry);
+  close();
+}
+
+void PasswordWindow::close() {
+  if (!exists()) return;
+  // Enabled again first, so that activation goes back to the owner and not
+  // to another program's window.
+  releaseOwner();
+  DestroyWindow(hwnd());
+}
+
+void PasswordWindow::created() {
+  HWND window = hwnd();
+  font_ = makeFont(kFace, kFontHeight);
+  frame_.create(window, {12, 4, 24, 24});
+  title_.create(window, {82, 2, 80, 26}, "密码验证", Label::Align::Centre);
+  title_.setFont(font_.get());
+  entry_.create(window, {41, 56, 168, 26});
+  entry_.setFont(font_.get());
+  entry_.onKeyDown = [this](unsigned virtualKey) {
+    if (virtualKey == VK_RETURN) submit();
+  };
+  confirm_.create(window, {77, 107, 90, 26}, "确认");
+  confirm_.setFont(font_.get());
+  confirm_.onClick = [this] { submit(); };
+
+  roundWindowRegion(window, 15, 15);
+  waitPumpingMessages(50);
+  initShadowModule();
+  shadow_.color = makeArgb(138, 43, 226, 255);
+  shadow_.size = 27.0f;
+  shadow_.offsetX = 6;
+  shadow_.offsetY = 6;
+  shadow_.allowDirect2D = TRUE;
+  attachShadow(window, &shadow_);
+  SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
+LRESULT PasswordWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (Control::route(message, wParam, lParam, result)) return result;
+  switch (message) {
+    case WM_CREATE:
+      created();
+      return 0;
+    case WM_ACTIVATE:
+      // Typing goes to the box whenever the prompt is active.
+      if (LOWORD(wParam) != WA_INACTIVE) entry_.focus();
+      return 0;
+    case WM_DESTROY:
+      detachShadow(hwnd());
+      shutdownShadowModule();
+      return 0;
+    default:
+      return defaultProc(message, wParam, lParam);
+  }
+}
+
+}  // namespace tessaly
