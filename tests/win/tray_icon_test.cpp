@@ -85,7 +85,12 @@ TEST_F(TrayTest, MenuItemsEnterOpenSettingsOrEndTheProcess) {
   ASSERT_TRUE(tray.addIcon(owner.hwnd()));
   tray.chooseMenuItem(TrayMenuItem::kExit);
   EXPECT_EQ(host.ended, 1);
-  EXPECT_FALSE(tray.iconAdded()) << "our icon is removed before the process ends";
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = owner.hwnd();
+  data.uID = Tray::kIconId;
+  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data))
+      << "the shell no longer has our icon when the process ends";
 }
 
 TEST_F(TrayTest, TheIconComesBackWhenTheShellAnnouncesANewTaskbar) {

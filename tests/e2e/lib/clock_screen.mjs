@@ -1,0 +1,147 @@
+// Helpers for end-to-end tests that drive the clock screen and the tray icon:
+// finding the two clock windows, taking the clock down by motion, the X
+// cursor's visibility, and the tray icon and its menu.
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
+import { waitFor, buildDir, root } from './harness.mjs';
+
+const run = promisify(execFile);
+
+export const trayIcon = { x: 1909, y: 1070 };  // the only icon of the virtual desktop's tray
+
+// The X cursor image has no opaque pixel while the program hides the cursor.
+// Screenshots never show the cursor, so ask the XFixes extension (libxfixes3
+// comes with Wine).
+const cursorProbe = `
+import ctypes, sys
+from ctypes import c_short, c_ushort, c_ulong, c_char_p, POINTER, c_void_p
+class Image(ctypes.Structure):
+    _fields_ = [('x', c_short), ('y', c_short), ('width', c_ushort), ('height', c_ushort),
+                ('xhot', c_ushort), ('yhot', c_ushort), ('serial', c_ulong),
+                ('pixels', POINTER(c_ulong)), ('atom', c_ulong), ('name', c_char_p)]
+x11 = ctypes.CDLL('libX11.so.6')
+xfixes = ctypes.CDLL('libXfixes.so.3')
+x11.XOpenDisplay.restype = c_void_p
+xfixes.XFixesGetCursorImage.restype = POINTER(Image)
+xfixes.XFixesGetCursorImage.argtypes = [c_void_p]
+display = x11.XOpenDisplay(None)
+if not display: sys.exit(2)
+image = xfixes.XFixesGetCursorImage(display).contents
+print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24))
+`;
+export async function cursorShown(s) {
+  const { stdout } = await run('python3', ['-c', cursorProbe], { env: s.env });
+  return Number(stdout.trim()) > 0;
+}
+
+// ClockWindow ("tessaly") and BackdropWindow (no title) among the program's
+// X windows.
+export async function clockWindows(s) {
+  return waitFor(async () => {
+    const ids = (await s.xdotool('search', '--class', 'tessaly')).stdout.split('\n').filter(Boolean);
+    let clock, backdrop;
+    for (const id of ids) {
+      const name = (await s.xdotool('getwindowname', id)).stdout.replace(/\n$/, '');
+      const info = await s.windowInfo(id);
+      if (name === 'tessaly') clock = id;
+      else if (name === '' && info.width > 100) backdrop = id;
+    }
+    return clock && backdrop && { clock, backdrop };
+  }, { what: 'the two clock windows', timeout: 30000 });
+}
+
+export async function clockUp(s, windows) {
+  return (await s.windowInfo(windows.clock)).viewable;
+}
+
+export async function bothHidden(s, windows) {
+  const [clock, backdrop] = await Promise.all([s.windowInfo(windows.clock), s.windowInfo(windows.backdrop)]);
+  return !clock.viewable && !backdrop.viewable;
+}
+
+// Quick 40-pixel jumps 110 ms apart: no tick of the 100 ms timer sees two of
+// them. One xdotool run does them all, so the spacing does not depend on how
+// fast processes start. Each burst goes the other way, keeping the pointer
+// near the middle of the screen.
+let direction = 1;
+export async function jumps(s, count) {
+  direction = -direction;
+  const steps = [];
+  for (let i = 0; i < count; i++) steps.push('mousemove_relative', '--', 40 * direction, 0, 'sleep', '0.11');
+  await s.xdotool(steps);
+}
+
+// Motion until `done` holds: right after a change of state the first tick may
+// see two jumps as one, so bursts go on until it happens.
+export async function moveUntil(s, done, what) {
+  for (let i = 0; i < 8 && !(await done()); i++) await jumps(s, 2);
+  await waitFor(done, { what, timeout: 3000 });
+}
+
+// Takes the clock down by motion (no password set).
+export async function dismissClock(s, windows) {
+  await moveUntil(s, () => bothHidden(s, windows), 'both clock windows hidden');
+}
+
+// The tray menu: the small window of ours that the icon's right-click brings up.
+export async function openTrayMenu(s) {
+  await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
+  return findTrayMenu(s, 5000);
+}
+
+export async function findTrayMenu(s, timeout) {
+  return waitFor(async () => {
+    const ids = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout
+      .split('\n').filter(Boolean);
+    for (const id of ids) {
+      const info = await s.windowInfo(id);
+      if (info.viewable && info.width < 300 && info.height > 30 && info.height < 120) return { id, ...info };
+    }
+    return null;
+  }, { what: 'the tray menu', timeout });
+}
+
+// Clicks item 0 ("进入屏保"), 1 ("设置") or 2 ("退出") of an open menu. The
+// menu's owner may be hidden, so the menu need not have the keyboard.
+export async function chooseTrayItem(s, menu, index) {
+  await s.xdotool('mousemove', menu.x + Math.floor(menu.width / 2),
+    menu.y + Math.floor((menu.height * (2 * index + 1)) / 6), 'click', '1');
+}
+
+// Pixels of our icon's warm yellow face in the tray.
+export async function trayIconYellowPixels(s) {
+  const file = path.join(s.dir, 'tray.png');
+  await s.screenshot(file, { x: trayIcon.x - 12, y: trayIcon.y - 10, width: 24, height: 20 });
+  const { stdout } = await run('convert', [file, '-depth', '8', 'txt:-']);
+  let count = 0;
+  for (const line of stdout.split('\n')) {
+    const m = line.match(/\((\d+),(\d+),(\d+)/);
+    if (m && Number(m[1]) > 200 && Number(m[2]) > 140 && Number(m[3]) < 120) count++;
+  }
+  return count;
+}
+
+// A small Windows program from tests/e2e/helpers, built with MinGW on first use
+// (into the build folder) and rebuilt when its source changes.
+export async function helperExe(name) {
+  const source = path.join(root, 'tests/e2e/helpers', `${name}.c`);
+  const exe = path.join(buildDir, 'e2e-helpers', `${name}.exe`);
+  if (!fs.existsSync(exe) || fs.statSync(exe).mtimeMs < fs.statSync(source).mtimeMs) {
+    fs.mkdirSync(path.dirname(exe), { recursive: true });
+    await run('x86_64-w64-mingw32-gcc', ['-municode', '-O1', '-s', '-o', exe, source]);
+  }
+  return exe;
+}
+
+// The tray icon's callback as the shell sends it to ClockWindow: the mouse
+// message in lParam. The icon itself lies under the full-screen clock while
+// the clock is up, out of the pointer's reach.
+const WM_APP = 0x8000;
+export const mouse = { WM_LBUTTONUP: 0x0202, WM_LBUTTONDBLCLK: 0x0203, WM_RBUTTONUP: 0x0205 };
+export async function trayCallback(s, mouseMessage) {
+  const exe = await helperExe('post_message');
+  const r = await s.wine([exe, 'TessalyClockWindow', String(WM_APP + 100), '100', String(mouseMessage)]);
+  if (r.code !== 0) throw new Error(`post_message exited with ${r.code}`);
+}
