@@ -83,8 +83,8 @@ async function idleCpu(display) {
   }
 }
 
-// The stand-in runtime, registered for the current user as an installed
-// runtime whose folder is inside the prefix.
+// The stand-in runtime, registered machine-wide as the runtime's updater does,
+// with its folder inside the prefix.
 const runtimeVersion = '120.0.2210.91';
 const stableChannel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
 
@@ -101,18 +101,19 @@ async function hotkeyCycles(display) {
     const logDir = path.join(s.dir, 'runtime-log');
     fs.mkdirSync(logDir);
     s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
-    await s.wine(['reg', 'add', `HKCU\\Software\\Microsoft\\EdgeUpdate\\Clients\\${stableChannel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
-    await s.wine(['reg', 'add', `HKCU\\Software\\Microsoft\\EdgeUpdate\\ClientState\\${stableChannel}`, '/v', 'EBWebView',
+    const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
+    await s.wine(['reg', 'add', `${updater}\\Clients\\${stableChannel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
+    await s.wine(['reg', 'add', `${updater}\\ClientState\\${stableChannel}`, '/v', 'EBWebView',
       '/d', `C:\\fakeruntime\\${runtimeVersion}`, '/f']);
     await s.launch();
     const log = path.join(logDir, 'fakeruntime.log');
-    const lines = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split('\n') : []);
+    const lines = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split(/\r?\n/) : []);
     // The clock view is the one made in TessalyClockWindow; it is told to load
     // the page when pageLoaded is set.
     const clockNavigations = () => {
       const all = lines();
-      const clockViews = new Set(all.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow/)?.[1]).filter(Boolean));
-      return all.filter((l) => { const m = l.match(/^view (\d+) navigate /); return m && clockViews.has(m[1]); }).length;
+      const clockViews = new Set(all.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow$/)?.[1]).filter(Boolean));
+      return all.filter((l) => clockViews.has(l.match(/^view (\d+) navigate /)?.[1])).length;
     };
 
     const id = await s.waitForWindow('^tessaly$');

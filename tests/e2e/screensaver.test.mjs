@@ -2,10 +2,11 @@
 // takes it down, inactivity that brings it back, and the hotkey.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, sleep, haveBuild, buildDir } from './lib/harness.mjs';
 
 const run = promisify(execFile);
 
@@ -96,6 +97,33 @@ async function brightness(s, rect) {
   await s.screenshot(file, rect);
   const { stdout } = await run('convert', [file, '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:']);
   return Number(stdout.trim());
+}
+
+// The stand-in runtime (tests/fakeruntime), registered as the installed
+// runtime; returns a reader of its log.
+const runtimeVersion = '120.0.2210.91';
+const builtRuntime = path.join(buildDir, 'fakeruntime', runtimeVersion);
+const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
+  fs.existsSync(path.join(buildDir, 'edgeview.dll'));
+
+async function installRuntime(s) {
+  const channel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
+  fs.cpSync(builtRuntime, path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion), { recursive: true });
+  const logDir = path.join(s.dir, 'runtime-log');
+  fs.mkdirSync(logDir);
+  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
+  const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
+  await s.wine(['reg', 'add', `${updater}\\Clients\\${channel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
+  await s.wine(['reg', 'add', `${updater}\\ClientState\\${channel}`, '/v', 'EBWebView', '/d',
+    `C:\\fakeruntime\\${runtimeVersion}`, '/f']);
+  const file = path.join(logDir, 'fakeruntime.log');
+  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split(/\r?\n/).filter(Boolean) : []);
+}
+
+// How many clock views (those made in ClockWindow) have been told to load the page.
+function clockViewsLoading(lines) {
+  const clockViews = lines.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow$/)?.[1]).filter(Boolean);
+  return lines.filter((l) => clockViews.includes(l.match(/^view (\d+) navigate /)?.[1])).length;
 }
 
 // Where the loading screen puts 按钮1 on a 1920 x 1080 screen at 100 %.
@@ -189,3 +217,29 @@ test('a hotkey entry whose clock view never comes offers the close button after 
       await s.close();
     }
   });
+
+test('F11 takes the clock down and brings it back once the clock view exists', { skip: !haveRuntime() }, async () => {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    const windows = await clockWindows(s);
+    await waitFor(() => clockViewsLoading(log()) === 1, { what: 'the first clock view', timeout: 30000 });
+
+    await s.xdotool('key', 'F11');
+    await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden by F11' });
+    assert.equal(await cursorShown(s), true);
+
+    await s.xdotool('key', 'F11');
+    await waitFor(async () => { const v = await viewable(s, windows); return v.clock && v.backdrop; },
+      { what: 'both windows back by F11' });
+    await waitFor(() => clockViewsLoading(log()) === 2, { what: 'a new clock view' });
+    assert.equal(await cursorShown(s), false);
+
+    // The new view is ready, so the next press takes the clock down again.
+    await s.xdotool('key', 'F11');
+    await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden by F11 again' });
+  } finally {
+    await s.close();
+  }
+});
