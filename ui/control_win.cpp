@@ -10,6 +10,15 @@ namespace {
 constexpr wchar_t kControlProp[] = L"tessaly.control";
 constexpr UINT_PTR kSubclassId = 0x7e55;
 
+// Every control gets an identifier of its own: notifications such as
+// WM_DRAWITEM carry it, and 0 there stands for a menu.
+UINT nextControlId() {
+  static UINT next = 0x100;
+  const UINT id = next;
+  next = next >= 0xfff0 ? 0x100 : next + 1;
+  return id;
+}
+
 // The child window a notification to the parent is about, or null.
 HWND senderOf(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
@@ -49,9 +58,10 @@ Control::~Control() {
 bool Control::createControl(HWND parent, const wchar_t* windowClass, DWORD style, DWORD exStyle,
                             const Rect& r, std::string_view text) {
   if (hwnd_) return false;
-  HWND window =
-      CreateWindowExW(exStyle, windowClass, widen(text).c_str(), style | WS_CHILD, r.left, r.top,
-                      r.width, r.height, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+  HWND window = CreateWindowExW(exStyle, windowClass, widen(text).c_str(), style | WS_CHILD, r.left,
+                                r.top, r.width, r.height, parent,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nextControlId())),
+                                GetModuleHandleW(nullptr), nullptr);
   if (!window) return false;
   hwnd_ = window;
   SetPropW(window, kControlProp, this);

@@ -85,6 +85,9 @@ TEST_F(ControlsTest, ANotificationReachesOnlyTheControlThatSentIt) {
   second.click();
   first.click();
   EXPECT_EQ(clicked, (std::vector<char>{'b', 'a'}));
+  // Owner-drawn controls are told apart from menus by a non-zero identifier.
+  EXPECT_NE(GetDlgCtrlID(first.hwnd()), 0);
+  EXPECT_NE(GetDlgCtrlID(first.hwnd()), GetDlgCtrlID(second.hwnd()));
 
   // A command from a window that is not one of ours is left to the parent.
   HWND foreign = CreateWindowExW(0, L"BUTTON", L"x", WS_CHILD, 0, 0, 1, 1, host.hwnd(), nullptr,
