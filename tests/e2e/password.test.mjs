@@ -1,0 +1,117 @@
+// The password prompt of the real program: motion opens "密码验证" over the
+// clock; a wrong entry closes it and keeps the clock; the right one, the
+// backup password or (with 屏保密码 gone from the file) an empty entry leaves.
+// Tray and hotkey do nothing meanwhile.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
+import {
+  cursorShown, clockWindows, clockUp, bothHidden, moveUntil, findTrayMenu, trayCallback, mouse,
+} from './lib/clock_screen.mjs';
+
+let display;
+before(async () => { display = await startDisplay(); });
+after(async () => { await display?.stop(); });
+
+const isWhite = ([r, g, b]) => r > 245 && g > 245 && b > 245;
+const isYellow = ([r, g, b]) => r > 200 && g > 140 && b < 120;
+// Opaque where no compositor blends the shadow: still blue and red well above green.
+const isViolet = ([r, g, b]) => b > g + 40 && r > g + 15;
+
+const protectedConfig = (extra = {}) => ({ 是否密码: '真', 屏保密码: 'secret', ...extra });
+
+// Motion until the prompt is up; returns its window.
+async function openPrompt(s) {
+  await moveUntil(s, async () => (await s.findWindows('^密码验证$')).length > 0, 'the prompt');
+  const id = (await s.findWindows('^密码验证$'))[0];
+  const info = await s.windowInfo(id);
+  assert.equal(info.width, 250);
+  assert.equal(info.height, 155);
+  return id;
+}
+
+async function answer(s, text) {
+  if (text) await s.xdotool('type', '--delay', '30', text);
+  await s.xdotool('key', 'Return');
+  await s.waitForNoWindow('^密码验证$', { timeout: 5000 });
+}
+
+test('a wrong entry closes the prompt, hides the cursor and keeps the clock; the right one with Enter leaves',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display, { config: protectedConfig() });
+    try {
+      const windows = await clockWindows(s);
+      const prompt = await s.windowInfo(await openPrompt(s));
+      assert.equal(await cursorShown(s), true);
+      // Its look: white inside with the clock icon in 窗口EX1's box, corners
+      // cut, and the violet shadow reaching out right and below.
+      assert.ok(isWhite(await s.pixel(prompt.x + 125, prompt.y + 40)), 'white inside');
+      assert.ok(isYellow(await s.pixel(prompt.x + 12 + 7, prompt.y + 4 + 15)), 'the icon in its box');
+      assert.ok(!isWhite(await s.pixel(prompt.x, prompt.y)), 'corner cut');
+      assert.ok(isViolet(await s.pixel(prompt.x + prompt.width + 3, prompt.y + 80)), 'shadow on the right');
+      assert.ok(isViolet(await s.pixel(prompt.x + 125, prompt.y + prompt.height + 3)), 'shadow below');
+      assert.equal(await clockUp(s, windows), true, 'the prompt lies over the clock');
+
+      await answer(s, 'Secret');
+      assert.equal(await clockUp(s, windows), true);
+      await waitFor(async () => !(await cursorShown(s)), { what: 'the cursor hidden' });
+
+      // Tray and hotkey do nothing while the prompt is open or the clock is up.
+      await openPrompt(s);
+      await trayCallback(s, mouse.WM_RBUTTONUP);
+      await trayCallback(s, mouse.WM_LBUTTONDBLCLK);
+      await s.xdotool('key', 'F11');
+      await assert.rejects(findTrayMenu(s, 1000), /timed out/);
+      assert.equal((await s.findWindows('^密码验证$')).length, 1);
+      assert.equal(await clockUp(s, windows), true);
+
+      await answer(s, 'secret');
+      await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+      assert.equal(await cursorShown(s), true);
+      assert.equal(s.app.proc.exitCode, null);
+    } finally {
+      await s.close();
+    }
+  });
+
+test('the backup password leaves unless 备用密码 turns it off', { skip: !haveBuild() }, async (t) => {
+  const cases = [
+    { name: 'no 备用密码: k3vt', config: protectedConfig(), typed: 'k3vt', leaves: true },
+    { name: '备用密码 empty: k3vt', config: protectedConfig({ 备用密码: '' }), typed: 'k3vt', leaves: false },
+    { name: '备用密码 by hand', config: protectedConfig({ 备用密码: 'spare' }), typed: 'spare', leaves: true },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const s = await Session.start(display, { config: c.config });
+      try {
+        const windows = await clockWindows(s);
+        await openPrompt(s);
+        await answer(s, c.typed);
+        if (c.leaves) {
+          await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+        } else {
+          await waitFor(async () => !(await cursorShown(s)), { what: 'the cursor hidden' });
+          assert.equal(await clockUp(s, windows), true);
+        }
+      } finally {
+        await s.close();
+      }
+    });
+  }
+});
+
+test('with 屏保密码 removed from the file after start an empty entry is accepted', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display, { config: protectedConfig() });
+  try {
+    const windows = await clockWindows(s);
+    await waitFor(() => fs.existsSync(path.join(s.programDir, 'config.ini')), { what: 'config.ini' });
+    await s.writeConfig({ 是否密码: '真' });
+    await openPrompt(s);
+    await answer(s, '');
+    await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+  } finally {
+    await s.close();
+  }
+});
