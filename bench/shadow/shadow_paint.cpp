@@ -2,9 +2,7 @@
 // the same bitmap. Prints the median time of each and their ratio for the
 // settings window's shadow, the password prompt's and a full-HD window's.
 //
-// Build without sanitizers for meaningful figures:
-//   cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DTESSALY_SANITIZE=OFF
-//   cmake --build build/bench -j2 --target bench_shadow_paint && build/bench/bench_shadow_paint
+// Run with bench/shadow/run.sh (optimised, no sanitizers).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
