@@ -8,6 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, haveBuild, buildDir } from './lib/harness.mjs';
 
 const runtimeVersion = '120.0.2210.91';
@@ -137,7 +138,6 @@ test('a missing component or export ends the program with a message', { skip: !h
 
 // Pixels of a screenshot that are light grey, as the loading text is drawn.
 async function greyPixels(file) {
-  const { execFileSync } = await import('node:child_process');
   const out = execFileSync('convert', [file, '-fuzz', '10%', '-fill', 'white', '-opaque', '#bbbbbb',
     '-fill', 'black', '+opaque', 'white', '-format', '%[fx:int(mean*w*h)]', 'info:']).toString();
   return Number(out.trim());
