@@ -350,12 +350,13 @@ TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
   state.settings.passwordEnabled = true;
   clockUp();
   steps.foreground = true;
-  int promptTicks = 0;
+  int opened = 0;
   steps.duringPrompt = [&] {
     // The modal loop keeps the timer going; the score stays above the limit.
-    for (; promptTicks < 5; ++promptTicks) jump(1);
+    if (++opened == 1) jump(5);
   };
   jump(4);
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(steps.take(), (Log{"prompt", "prompt closed"}));
   EXPECT_TRUE(state.screensaverActive);
 
