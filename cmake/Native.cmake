@@ -22,5 +22,7 @@ foreach(bench IN LISTS BENCHES)
   get_filename_component(name ${bench} NAME_WE)
   add_executable(bench_${name} ${bench})
   target_compile_options(bench_${name} PRIVATE -O2)
+  # The core carries the sanitizers of the test build, so its users link them too.
+  target_link_options(bench_${name} PRIVATE ${SANITIZERS})
   target_link_libraries(bench_${name} PRIVATE tessaly_core)
 endforeach()

@@ -18,10 +18,19 @@ step "native unit tests"
 step "Windows unit tests under Wine"
 source scripts/wine-env.sh
 wine_env_prepare
+# Window tests need an X server: a private virtual one, whatever DISPLAY says.
+n=70; while [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; do n=$((n+1)); done
+Xvfb :$n -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+export DISPLAY=:$n
+until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
 wineserver -p >/dev/null 2>&1 || true
 wine cmd /c exit >/dev/null 2>&1 || true
 (cd build/win && ctest --output-on-failure -j2 --timeout 120) || status=1
 wineserver -k >/dev/null 2>&1 || true
+kill $xvfb_pid 2>/dev/null || true
+unset DISPLAY
 
 if [ -f tests/page/package.json ]; then
   step "clock page in headless Chromium"
