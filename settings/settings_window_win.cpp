@@ -261,6 +261,8 @@ void SettingsWindow::showCaptureOverlay() {
 
 void SettingsWindow::hideCaptureOverlay() {
   if (!exists()) return;
+  // The keyboard goes back to the button the capture came from.
+  if (GetFocus() == controls_.overlay.hwnd()) SetFocus(controls_.hotkeyButton.hwnd());
   controls_.overlay.setVisible(false);
   controls_.capturePrompt.setVisible(false);
 }

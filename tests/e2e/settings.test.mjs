@@ -62,8 +62,14 @@ async function openSettings(s) {
 
 async function session(options = {}) {
   const s = await Session.start(display, options);
-  await dismissClock(s);
-  const id = await openSettings(s);
+  let id;
+  try {
+    await dismissClock(s);
+    id = await openSettings(s);
+  } catch (e) {
+    await s.close();  // the test's own finally never sees this session
+    throw e;
+  }
   const win = await s.windowInfo(id);
   // Clicks at points given relative to the window (page controls: to the tab control).
   const at = (x, y) => ['mousemove', win.x + x, win.y + y, 'click', '1'];

@@ -267,11 +267,14 @@ TEST_F(SettingsWindowTest, CaptureOverlayCoversTheWindowUnderItsPrompt) {
   EXPECT_EQ(ChildWindowFromPointEx(window.hwnd(), {60, 100}, CWP_SKIPINVISIBLE), c().overlay.hwnd())
       << "the overlay takes the clicks meant for the controls beneath";
 
+  EXPECT_EQ(GetFocus(), c().overlay.hwnd()) << "no control of the window takes the key";
+
   window.showHotkeyName("A键");
   window.hideCaptureOverlay();
   EXPECT_EQ(c().hotkeyLabel.text(), "A键");
   EXPECT_FALSE(c().overlay.visible());
   EXPECT_FALSE(c().capturePrompt.visible());
+  EXPECT_EQ(GetFocus(), c().hotkeyButton.hwnd());
 }
 
 TEST_F(SettingsWindowTest, CloseButtonTakesTheShadowAndTheNextOpenReadsTheFileAgain) {
