@@ -12,6 +12,7 @@ inline constexpr int kLoadingWeight = 900;
 inline constexpr COLORREF kLoadingTextColour = RGB(0xbb, 0xbb, 0xbb);
 
 // A transparent label: static text drawn over the window's black background.
+// It clips its siblings so that a repaint never draws over the web view above it.
 HWND createLoadingLabel(HWND parent, const wchar_t* text, int width, int height, bool visible);
 
 // WM_CTLCOLORSTATIC for the loading screen's labels.
