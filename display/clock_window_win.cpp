@@ -18,8 +18,8 @@ bool ClockWindow::create() {
 void ClockWindow::createControls() {
   loadingLabel_ = createLoadingLabel(hwnd(), L"Loading", kLoadingLabelSize.width,
                                      kLoadingLabelSize.height, true);
-  closeButton_ = CreateWindowExW(0, L"BUTTON", L"关闭", WS_CHILD | WS_CLIPSIBLINGS | BS_PUSHBUTTON, 0, 0,
-                                 kCloseButtonSize.width, kCloseButtonSize.height, hwnd(),
+  closeButton_ = CreateWindowExW(0, L"BUTTON", L"关闭", WS_CHILD | WS_CLIPSIBLINGS | BS_PUSHBUTTON,
+                                 0, 0, kCloseButtonSize.width, kCloseButtonSize.height, hwnd(),
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(kCloseButtonId)),
                                  GetModuleHandleW(nullptr), nullptr);
   hintLabel_ =
