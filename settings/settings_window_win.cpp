@@ -156,9 +156,6 @@ void SettingsWindow::createControls() {
   if (!closePicture_) closePicture_ = makeClosePicture(24);
 
   c.frame.create(window, {12, 4, 24, 24});
-  // The frame is drawn by its owner; WM_DRAWITEM with identifier 0 would read
-  // as a menu item's and reach nobody.
-  SetWindowLongPtrW(c.frame.hwnd(), GWLP_ID, ToggleSwitch::kControlId + 1);
   c.title.create(window, {163, 6, 128, 26}, "设置", Label::Align::Centre);
   c.closeButton.create(window, {417, 5, 30, 30}, "");
   c.closeButton.setPicture(static_cast<HBITMAP>(closePicture_.get()));

@@ -29,13 +29,8 @@ COLORREF parentBackground(HWND control, HDC dc) {
 }  // namespace
 
 bool ToggleSwitch::create(HWND parent, const Rect& r, bool visible) {
-  if (!createControl(parent, L"BUTTON", BS_OWNERDRAW | WS_TABSTOP | (visible ? WS_VISIBLE : 0), 0,
-                     r, {})) {
-    return false;
-  }
-  // WM_DRAWITEM with identifier 0 reads as a menu item's: give the button one.
-  SetWindowLongPtrW(hwnd(), GWLP_ID, kControlId);
-  return true;
+  return createControl(parent, L"BUTTON", BS_OWNERDRAW | WS_TABSTOP | (visible ? WS_VISIBLE : 0), 0,
+                       r, {});
 }
 
 void ToggleSwitch::setOn(bool on) {

@@ -10,8 +10,6 @@ class ToggleSwitch : public Control {
  public:
   static constexpr COLORREF kOnColour = RGB(138, 43, 226);
   static constexpr COLORREF kOffColour = RGB(192, 192, 200);
-  // Any identifier but 0 (notifications are routed by window, not by it).
-  static constexpr int kControlId = 0x5157;
 
   bool create(HWND parent, const Rect& r, bool visible = true);
 
