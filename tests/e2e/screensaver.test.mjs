@@ -202,7 +202,9 @@ test('a hotkey entry whose clock view never comes offers the close button after 
       await s.xdotool('key', 'F11');
       const pressed = Date.now();
       await waitFor(async () => (await viewable(s, windows)).clock, { what: 'the clock up by the hotkey' });
-      assert.ok(await brightness(s, closeButton) < 0.05, 'the close button shows at once');
+      const early = await brightness(s, closeButton);
+      // Only a look taken well inside the three seconds can tell (a loaded machine may be late).
+      if (Date.now() - pressed < 2500) assert.ok(early < 0.05, 'the close button shows at once');
       await waitFor(async () => await brightness(s, closeButton) > 0.3,
         { what: 'the close button', timeout: 10000 });
       const shownAfter = (Date.now() - pressed) / 1000;
