@@ -63,13 +63,23 @@ void Application::applyDefaults() {
   state_.hotkeyCaptureArmed = false;
 }
 
-void Application::createWebViews() { webViewHost_.createWebViews(); }
+void Application::createWebViews() {
+  webViewHost_.createWebViews();
+}
 
-void Application::endWebViews() { webViewHost_.endWebViews(); }
+void Application::endWebViews() {
+  webViewHost_.endWebViews();
+}
 
-bool Application::settingsWindowVisible() const { return false; }
+bool Application::settingsWindowVisible() const {
+  return settingsWindow_.visible();
+}
 
-void Application::openSettingsWindow() {}
+void Application::openSettingsWindow() {
+  // The window ignores the capture's calls while it is closed.
+  setHotkeyCaptureView(&settingsWindow_);
+  settingsWindow_.open();
+}
 
 void Application::openPasswordPrompt() {
   if (passwordWindow_.exists()) return;
@@ -98,18 +108,23 @@ void Application::clockWindowCreated() {
   setCursorVisible(false);
 }
 
-void Application::clockWindowSized() { webViewHost_.fitWebViewToClient(); }
+void Application::clockWindowSized() {
+  webViewHost_.fitWebViewToClient();
+}
 
-void Application::monitorTick() { screensaver_.control().tick(); }
+void Application::monitorTick() {
+  screensaver_.control().tick();
+}
 
 void Application::closeButtonClicked() {
   terminateNow();
 }
 
-void Application::clockWindowDestroying() { screensaver_.stop(); }
+void Application::clockWindowDestroying() {
+  screensaver_.stop();
+}
 
-bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam,
-                                     LRESULT& result) {
+bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   return tray_.handleMessage(message, wParam, lParam, result);
 }
 

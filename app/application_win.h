@@ -14,6 +14,7 @@
 #include "display/display_win.h"
 #include "screensaver/password_window_win.h"
 #include "screensaver/screensaver_win.h"
+#include "settings/settings_window_win.h"
 #include "tray/tray_win.h"
 
 namespace tessaly {
@@ -63,7 +64,9 @@ class Application final : public ClockWindow::Events {
   void beginHotkeyCapture() { screensaver_.control().beginCapture(); }
   // The settings window hands itself over while it is open, and null when it
   // closes; a capture then skips its steps on the window.
-  void setHotkeyCaptureView(HotkeyCaptureView* view) { screensaver_.control().setCaptureView(view); }
+  void setHotkeyCaptureView(HotkeyCaptureView* view) {
+    screensaver_.control().setCaptureView(view);
+  }
 
  private:
   // ClockWindow::Events
@@ -99,6 +102,8 @@ class Application final : public ClockWindow::Events {
   // The prompt's own shadow record, zeroed until the prompt first opens.
   ShadowInfo passwordShadow_{};
   PasswordWindow passwordWindow_{passwordShadow_};
+  // Created anew at each "设置"; its hotkey button starts the capture.
+  SettingsWindow settingsWindow_{state_.settings, store_, [this] { beginHotkeyCapture(); }};
 };
 
 }  // namespace tessaly
