@@ -5,7 +5,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
-import { startDisplay, Session, waitFor, haveBuild, toGbk } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, haveBuild, toGbk, sleep } from './lib/harness.mjs';
+import { clockWindows, dismissClock } from './lib/clock_screen.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -48,12 +49,14 @@ test('a second copy shows the notice and exits with 0 while the first keeps runn
   const s = await Session.start(display);
   try {
     const first = await s.waitForWindow('^tessaly$');
+    // The clock keeps itself on top of everything, notices included: take it down first.
+    await dismissClock(s, await clockWindows(s));
     const second = await s.launch();
     const notice = await s.waitForWindow('^友情提醒:$');
     assert.ok(notice);
     await s.xdotool('key', 'Return');
-    assert.equal(await second.exit, 0);
-    assert.deepEqual(await s.findWindows('^tessaly$'), [first]);
+    assert.equal(await Promise.race([second.exit, sleep(20000).then(() => 'still running')]), 0);
+    assert.deepEqual(await s.findWindows('^tessaly$', { visibleOnly: false }), [first]);
     // The running copy was not ended by the refusal.
     assert.equal(s.app.proc.exitCode, null);
   } finally {
