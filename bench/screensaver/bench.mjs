@@ -15,6 +15,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
+import { clockWindows, clockUp, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
+import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -48,17 +50,6 @@ function wineserverPid(prefix) {
   return null;
 }
 
-async function clockViewable(s, id) { return (await s.windowInfo(id)).viewable; }
-
-// Quick jumps until the clock is down.
-async function dismiss(s, id) {
-  for (let i = 0; i < 10 && (await clockViewable(s, id)); i++) {
-    await s.xdotool('mousemove_relative', '--', 40, 0, 'sleep', '0.11', 'mousemove_relative', '--', -40, 0,
-      'sleep', '0.11');
-  }
-  await waitFor(async () => !(await clockViewable(s, id)), { what: 'the clock down' });
-}
-
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
   return s.length ? (s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2) : NaN;
@@ -67,8 +58,7 @@ const median = (xs) => {
 async function idleCpu(display) {
   const s = await Session.start(display);
   try {
-    const id = await s.waitForWindow('^tessaly$');
-    await dismiss(s, id);
+    await dismissClock(s, await clockWindows(s));
     await sleep(2000);
     const app = s.app.proc.pid;
     const server = wineserverPid(s.prefix);
@@ -83,40 +73,20 @@ async function idleCpu(display) {
   }
 }
 
-// The stand-in runtime, registered machine-wide as the runtime's updater does,
-// with its folder inside the prefix.
-const runtimeVersion = '120.0.2210.91';
-const stableChannel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
-
 async function hotkeyCycles(display) {
-  const runtime = path.join(buildDir, 'fakeruntime', runtimeVersion);
-  if (!fs.existsSync(runtime) || !fs.existsSync(path.join(buildDir, 'edgeview.dll'))) {
+  if (!haveRuntime()) {
     console.log('hotkey cycles: skipped (build/win has no stand-in runtime or edgeview.dll)');
     return;
   }
   const s = await Session.start(display, { launch: false });
   try {
-    const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
-    fs.cpSync(runtime, folder, { recursive: true });
-    const logDir = path.join(s.dir, 'runtime-log');
-    fs.mkdirSync(logDir);
-    s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
-    const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
-    await s.wine(['reg', 'add', `${updater}\\Clients\\${stableChannel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
-    await s.wine(['reg', 'add', `${updater}\\ClientState\\${stableChannel}`, '/v', 'EBWebView',
-      '/d', `C:\\fakeruntime\\${runtimeVersion}`, '/f']);
+    const lines = await installRuntime(s);
     await s.launch();
-    const log = path.join(logDir, 'fakeruntime.log');
-    const lines = () => (fs.existsSync(log) ? fs.readFileSync(log, 'utf8').split(/\r?\n/) : []);
     // The clock view is the one made in TessalyClockWindow; it is told to load
     // the page when pageLoaded is set.
-    const clockNavigations = () => {
-      const all = lines();
-      const clockViews = new Set(all.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow$/)?.[1]).filter(Boolean));
-      return all.filter((l) => clockViews.has(l.match(/^view (\d+) navigate /)?.[1])).length;
-    };
+    const clockNavigations = () => clockViewsLoading(lines());
 
-    const id = await s.waitForWindow('^tessaly$');
+    const windows = await clockWindows(s);
     try {
       await waitFor(() => clockNavigations() >= 1, { what: 'the first clock view', timeout: 30000 });
     } catch {
@@ -129,7 +99,7 @@ async function hotkeyCycles(display) {
     const times = [];
     for (let i = 0; i < cycles; i++) {
       await s.xdotool('key', 'F11');
-      await waitFor(async () => !(await clockViewable(s, id)), { what: `leave ${i + 1}` });
+      await waitFor(async () => !(await clockUp(s, windows)), { what: `leave ${i + 1}` });
       const seen = clockNavigations();
       const pressed = performance.now();
       await s.xdotool('key', 'F11');

@@ -2,11 +2,12 @@
 // takes it down, inactivity that brings it back, and the hotkey.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
-import { startDisplay, Session, waitFor, sleep, haveBuild, buildDir } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
+import { cursorShown, clockWindows, viewable, bothHidden, jumps, dismissClock } from './lib/clock_screen.mjs';
+import { haveRuntime, installRuntime, clockViewsLoading } from './lib/runtime.mjs';
 
 const run = promisify(execFile);
 
@@ -14,82 +15,15 @@ let display;
 before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
 
-// The X cursor image has no opaque pixel while the program hides the cursor.
-// Screenshots never show the cursor, so ask the XFixes extension (libxfixes3
-// comes with Wine).
-const cursorProbe = `
-import ctypes, sys
-from ctypes import c_short, c_ushort, c_ulong, c_char_p, c_void_p, POINTER
-class Image(ctypes.Structure):
-    _fields_ = [('x', c_short), ('y', c_short), ('width', c_ushort), ('height', c_ushort),
-                ('xhot', c_ushort), ('yhot', c_ushort), ('serial', c_ulong),
-                ('pixels', POINTER(c_ulong)), ('atom', c_ulong), ('name', c_char_p)]
-x11 = ctypes.CDLL('libX11.so.6')
-xfixes = ctypes.CDLL('libXfixes.so.3')
-x11.XOpenDisplay.restype = c_void_p
-xfixes.XFixesGetCursorImage.restype = POINTER(Image)
-xfixes.XFixesGetCursorImage.argtypes = [c_void_p]
-display = x11.XOpenDisplay(None)
-if not display: sys.exit(2)
-image = xfixes.XFixesGetCursorImage(display).contents
-print(sum(1 for i in range(image.width * image.height) if image.pixels[i] >> 24))
-`;
-async function cursorShown(s) {
-  const { stdout } = await run('python3', ['-c', cursorProbe], { env: s.env });
-  return Number(stdout.trim()) > 0;
-}
-
-// ClockWindow ("tessaly") and BackdropWindow (no title), found among the
-// program's X windows.
-async function clockWindows(s) {
-  const found = await waitFor(async () => {
-    const ids = (await s.xdotool('search', '--class', 'tessaly')).stdout.split('\n').filter(Boolean);
-    let clock, backdrop;
-    for (const id of ids) {
-      const name = (await s.xdotool('getwindowname', id)).stdout.replace(/\n$/, '');
-      const info = await s.windowInfo(id);
-      if (name === 'tessaly') clock = id;
-      else if (name === '' && info.width > 100) backdrop = id;
-    }
-    return clock && backdrop && { clock, backdrop };
-  }, { what: 'the two clock windows', timeout: 30000 });
-  return found;
-}
-
-async function viewable(s, windows) {
-  const [clock, backdrop] = await Promise.all([s.windowInfo(windows.clock), s.windowInfo(windows.backdrop)]);
-  return { clock: clock.viewable, backdrop: backdrop.viewable };
-}
-
-// Quick 40-pixel jumps 110 ms apart, so that no tick of the 100 ms timer sees
-// two of them and at most one tick in between sees none. One xdotool run does
-// them all, so the spacing does not depend on how fast processes start.
-let direction = 1;
-async function jumps(s, count, dx) {
-  const steps = [];
-  for (let i = 0; i < count; i++) steps.push('mousemove_relative', '--', dx, 0, 'sleep', '0.11');
-  await s.xdotool(steps);
-}
-
-const bothHidden = async (s, windows) => {
-  const v = await viewable(s, windows);
-  return !v.clock && !v.backdrop;
-};
-
+// Four quick jumps in one burst take the clock down.
 async function fourJumpsTakeItDown(s, windows) {
-  direction = -direction;  // keeps the pointer near the middle
-  await jumps(s, 4, 40 * direction);
+  await jumps(s, 4);
   await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden', timeout: 2000 });
 }
 
-// Takes the clock down by motion at any moment. Right after an entry the first
-// tick may see two jumps as one (they began before the timer restarted), so
-// the jumps go on until the clock is down.
-async function dismiss(s, windows) {
-  direction = -direction;
-  for (let i = 0; i < 8 && !(await bothHidden(s, windows)); i++) await jumps(s, 2, 40 * direction);
-  await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden', timeout: 2000 });
-}
+// Takes the clock down by motion at any moment, within two seconds of the last
+// jump.
+const dismiss = (s, windows) => dismissClock(s, windows, { timeout: 2000 });
 
 // Mean brightness (0..1) of a screen rectangle.
 async function brightness(s, rect) {
@@ -97,33 +31,6 @@ async function brightness(s, rect) {
   await s.screenshot(file, rect);
   const { stdout } = await run('convert', [file, '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:']);
   return Number(stdout.trim());
-}
-
-// The stand-in runtime (tests/fakeruntime), registered as the installed
-// runtime; returns a reader of its log.
-const runtimeVersion = '120.0.2210.91';
-const builtRuntime = path.join(buildDir, 'fakeruntime', runtimeVersion);
-const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
-  fs.existsSync(path.join(buildDir, 'edgeview.dll'));
-
-async function installRuntime(s) {
-  const channel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
-  fs.cpSync(builtRuntime, path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion), { recursive: true });
-  const logDir = path.join(s.dir, 'runtime-log');
-  fs.mkdirSync(logDir);
-  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
-  const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
-  await s.wine(['reg', 'add', `${updater}\\Clients\\${channel}`, '/v', 'pv', '/d', runtimeVersion, '/f']);
-  await s.wine(['reg', 'add', `${updater}\\ClientState\\${channel}`, '/v', 'EBWebView', '/d',
-    `C:\\fakeruntime\\${runtimeVersion}`, '/f']);
-  const file = path.join(logDir, 'fakeruntime.log');
-  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split(/\r?\n/).filter(Boolean) : []);
-}
-
-// How many clock views (those made in ClockWindow) have been told to load the page.
-function clockViewsLoading(lines) {
-  const clockViews = lines.map((l) => l.match(/^view (\d+) created parent=TessalyClockWindow$/)?.[1]).filter(Boolean);
-  return lines.filter((l) => clockViews.includes(l.match(/^view (\d+) navigate /)?.[1])).length;
 }
 
 // Where the loading screen puts 按钮1 on a 1920 x 1080 screen at 100 %.

@@ -8,6 +8,7 @@ import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
+import { clockWindows, dismissClock, openTrayMenu, chooseTrayItem } from './lib/clock_screen.mjs';
 
 const run = promisify(execFile);
 
@@ -16,42 +17,12 @@ before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
 
 const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
-const trayIcon = { x: 1909, y: 1070 };  // the only icon of the virtual desktop's tray
-const tabsTop = 39;                     // 选择夹EX1 within the window
+const tabsTop = 39;  // 选择夹EX1 within the window
 
-// The clock is up at start: quick horizontal jumps take it down. Each burst
-// goes one way (the jumps are scored against where the pointer was), the next
-// burst back, so the pointer stays near the middle.
-async function dismissClock(s) {
-  await s.waitForWindow('^tessaly$');
-  for (let i = 0; i < 10 && (await s.findWindows('^tessaly$')).length; i++) {
-    const steps = [];
-    for (let j = 0; j < 4; j++) steps.push('mousemove_relative', '--', i % 2 ? -40 : 40, 0, 'sleep', '0.11');
-    await s.xdotool(steps);
-  }
-  await s.waitForNoWindow('^tessaly$', { timeout: 3000 });
-}
-
-// The tray menu: the small window of ours that its right-click brings up.
-async function trayMenu(s) {
-  await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
-  return waitFor(async () => {
-    const ids = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout
-      .split('\n').filter(Boolean);
-    for (const id of ids) {
-      const info = await s.windowInfo(id);
-      if (info.viewable && info.width < 300 && info.height > 30 && info.height < 120) return { id, ...info };
-    }
-    return null;
-  }, { what: 'the tray menu', timeout: 5000 });
-}
-
-// "设置" is the middle one of the menu's three items. The menu's owner is
-// hidden, so the menu may not get the keyboard: it is chosen by a click.
+// "设置" is the middle one of the tray menu's three items.
 async function chooseSettings(s) {
-  const menu = await trayMenu(s);
-  await s.xdotool('mousemove', menu.x + Math.floor(menu.width / 2),
-    menu.y + Math.floor(menu.height / 2), 'click', '1');
+  const menu = await openTrayMenu(s);
+  await chooseTrayItem(s, menu, 1);
   await waitFor(async () => !(await s.windowInfo(menu.id)).viewable, { what: 'the menu closed' });
 }
 
@@ -64,7 +35,7 @@ async function session(options = {}) {
   const s = await Session.start(display, options);
   let id;
   try {
-    await dismissClock(s);
+    await dismissClock(s, await clockWindows(s));  // the clock is up at start
     id = await openSettings(s);
   } catch (e) {
     await s.close();  // the test's own finally never sees this session

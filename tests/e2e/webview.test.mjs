@@ -9,38 +9,14 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
-import { startDisplay, Session, waitFor, haveBuild, buildDir } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
+import { haveRuntime, builtRuntime, installRuntime } from './lib/runtime.mjs';
 
-const runtimeVersion = '120.0.2210.91';
-const stableChannel = '{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}';
-const builtRuntime = path.join(buildDir, 'fakeruntime', runtimeVersion);
-const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
-  fs.existsSync(path.join(buildDir, 'edgeview.dll'));
 const magenta = [255, 0, 255];
 
 let display;
 before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
-
-// Installs the stand-in machine-wide, as the runtime's updater registers
-// itself (the 32-bit registry view), and returns a reader of its log.
-async function installRuntime(s) {
-  const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
-  fs.cpSync(builtRuntime, folder, { recursive: true });
-  const logDir = path.join(s.dir, 'runtime-log');
-  fs.mkdirSync(logDir);
-  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
-  const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
-  for (const [key, name, value] of [
-    [`${updater}\\Clients\\${stableChannel}`, 'pv', runtimeVersion],
-    [`${updater}\\ClientState\\${stableChannel}`, 'EBWebView', `C:\\fakeruntime\\${runtimeVersion}`],
-  ]) {
-    const r = await s.wine(['reg', 'add', key, '/v', name, '/d', value, '/f']);
-    assert.equal(r.code, 0, `reg add ${key}`);
-  }
-  const file = path.join(logDir, 'fakeruntime.log');
-  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
-}
 
 const pageAddress = () => `file:///C:\\users\\${os.userInfo().username}\\Temp\\clock.html`;
 const count = (lines, line) => lines.filter((l) => l === line).length;

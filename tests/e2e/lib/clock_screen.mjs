@@ -1,6 +1,6 @@
-// Helpers for end-to-end tests that drive the clock screen and the tray icon:
-// finding the two clock windows, taking the clock down by motion, the X
-// cursor's visibility, and the tray icon and its menu.
+// Helpers for end-to-end tests and benchmarks that drive the clock screen and
+// the tray icon: finding the two clock windows, taking the clock down by
+// motion, the X cursor's visibility, and the tray icon and its menu.
 import fs from 'node:fs';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
@@ -56,9 +56,15 @@ export async function clockUp(s, windows) {
   return (await s.windowInfo(windows.clock)).viewable;
 }
 
-export async function bothHidden(s, windows) {
+// Whether each of the two clock windows is viewable.
+export async function viewable(s, windows) {
   const [clock, backdrop] = await Promise.all([s.windowInfo(windows.clock), s.windowInfo(windows.backdrop)]);
-  return !clock.viewable && !backdrop.viewable;
+  return { clock: clock.viewable, backdrop: backdrop.viewable };
+}
+
+export async function bothHidden(s, windows) {
+  const v = await viewable(s, windows);
+  return !v.clock && !v.backdrop;
 }
 
 // Quick 40-pixel jumps 110 ms apart: no tick of the 100 ms timer sees two of
@@ -74,15 +80,16 @@ export async function jumps(s, count) {
 }
 
 // Motion until `done` holds: right after a change of state the first tick may
-// see two jumps as one, so bursts go on until it happens.
-export async function moveUntil(s, done, what) {
+// see two jumps as one, so bursts go on until it happens. `timeout` bounds the
+// wait after the last burst.
+export async function moveUntil(s, done, what, { timeout = 3000 } = {}) {
   for (let i = 0; i < 8 && !(await done()); i++) await jumps(s, 2);
-  await waitFor(done, { what, timeout: 3000 });
+  await waitFor(done, { what, timeout });
 }
 
 // Takes the clock down by motion (no password set).
-export async function dismissClock(s, windows) {
-  await moveUntil(s, () => bothHidden(s, windows), 'both clock windows hidden');
+export async function dismissClock(s, windows, options) {
+  await moveUntil(s, () => bothHidden(s, windows), 'both clock windows hidden', options);
 }
 
 // The tray menu: the small window of ours that the icon's right-click brings up.
