@@ -106,12 +106,18 @@ test('a hotkey entry whose clock view never comes offers the close button after 
       await s.xdotool('key', 'F11');
       await dismiss(s, windows);
 
+      // Before the key goes out and after xdotool returns: an early look is judged against
+      // the first (time since the press is never underestimated), the delay against the second.
+      const beforePress = Date.now();
       await s.xdotool('key', 'F11');
       const pressed = Date.now();
       await waitFor(async () => (await viewable(s, windows)).clock, { what: 'the clock up by the hotkey' });
+      // A window just mapped may show what was behind it until it has painted its black.
+      await waitFor(async () => await brightness(s, { x: 0, y: 0, width: 1920, height: 40 }) < 0.02,
+        { what: 'the clock window painted' });
       const early = await brightness(s, closeButton);
       // Only a look taken well inside the three seconds can tell (a loaded machine may be late).
-      if (Date.now() - pressed < 2500) assert.ok(early < 0.05, 'the close button shows at once');
+      if (Date.now() - beforePress < 2500) assert.ok(early < 0.05, 'the close button shows at once');
       await waitFor(async () => await brightness(s, closeButton) > 0.3,
         { what: 'the close button', timeout: 10000 });
       const shownAfter = (Date.now() - pressed) / 1000;
