@@ -2,6 +2,7 @@
 // WM_HOTKEY by id, and the subclass coming and going with the table.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "test_window.h"
 
 #include <string>
 #include <vector>
@@ -49,17 +50,8 @@ HLOCAL WINAPI failSecondAlloc(UINT flags, SIZE_T bytes) {
 class HotkeyTableTest : public ::testing::Test {
  protected:
   HotkeyTableTest() {
-    static const ATOM atom = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = &ownProc;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"TessalyHotkeyTest";
-      return RegisterClassW(&wc);
-    }();
-    (void)atom;
     // Message-only: needs no display.
-    window_.reset(CreateWindowExW(0, L"TessalyHotkeyTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr));
+    window_.reset(testing::createTestWindow(L"TessalyHotkeyTest", &ownProc, 0, 0, 0, HWND_MESSAGE));
     calls.clear();
   }
   ~HotkeyTableTest() override { unregisterAllHotkeys(hwnd()); }

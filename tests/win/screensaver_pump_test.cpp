@@ -1,6 +1,7 @@
 // The shared waits and the cursor switch.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "test_window.h"
 
 #include "app/handles_win.h"
 #include "screensaver/pump_win.h"
@@ -16,16 +17,8 @@ LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 }
 
 UniqueWindow messageWindow() {
-  static const ATOM atom = [] {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &countingProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"TessalyPumpTest";
-    return RegisterClassW(&wc);
-  }();
-  (void)atom;
-  return UniqueWindow(CreateWindowExW(0, L"TessalyPumpTest", L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                      nullptr, GetModuleHandleW(nullptr), nullptr));
+  return UniqueWindow(
+      testing::createTestWindow(L"TessalyPumpTest", &countingProc, 0, 0, 0, HWND_MESSAGE));
 }
 
 TEST(WaitPumpingMessages, HandlesMessagesWhileItWaits) {

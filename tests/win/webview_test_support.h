@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include "test_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -207,16 +208,8 @@ inline bool haveDisplay() {
 class ParentWindow {
  public:
   ParentWindow(int width, int height) {
-    static const ATOM atom = [] {
-      WNDCLASSW wc{};
-      wc.lpfnWndProc = &DefWindowProcW;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.lpszClassName = L"WebViewTestParent";
-      return RegisterClassW(&wc);
-    }();
-    (void)atom;
-    hwnd_ = CreateWindowExW(0, L"WebViewTestParent", L"", WS_POPUP, 0, 0, width, height, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), nullptr);
+    hwnd_ = testing::createTestWindow(L"WebViewTestParent", &DefWindowProcW, WS_POPUP, width,
+                                      height, nullptr);
     // Never activated: Wine without a window manager then unmaps it at once,
     // where an activated window costs two seconds to destroy.
     ShowWindow(hwnd_, SW_SHOWNOACTIVATE);
