@@ -27,7 +27,9 @@ export DISPLAY=:$n
 until xdpyinfo >/dev/null 2>&1; do sleep 0.1; done
 wineserver -p >/dev/null 2>&1 || true
 wine cmd /c exit >/dev/null 2>&1 || true
-(cd build/win && ctest --output-on-failure -j2 --timeout 120) || status=1
+# One at a time: the window tests share one desktop, and activation and focus are
+# the desktop's, not the test's.
+(cd build/win && ctest --output-on-failure --timeout 120) || status=1
 wineserver -k >/dev/null 2>&1 || true
 kill $xvfb_pid 2>/dev/null || true
 unset DISPLAY
