@@ -19,6 +19,9 @@ struct AppSettings {
   bool customThresholdEnabled = false;
   int customThreshold = 0;  // stays 0 until first read from the file
   int hotkeyVk = 122;       // F11
+  // Inactivity does not bring the clock up over another program's full-screen
+  // film, slide show or game. On unless the file says otherwise.
+  bool fullScreenDoNotDisturb = true;
 };
 
 namespace keys {
@@ -31,6 +34,9 @@ inline constexpr std::string_view kCustomThreshold = "自定义阈值";
 inline constexpr std::string_view kHotkey = "自定义热键";
 inline constexpr std::string_view kBrightness = "屏保亮度";
 inline constexpr std::string_view kHourMode = "小时制";
+// Not among the keys of the first run: written only when the user changes it,
+// and read as on while absent.
+inline constexpr std::string_view kFullScreenDoNotDisturb = "全屏免打扰";
 // The backup password that the prompt accepts besides 屏保密码.
 inline constexpr std::string_view kBackupPassword = "备用密码";
 }  // namespace keys

@@ -79,6 +79,7 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.hotkeyVk = parseNumber(file_.read(keys::kHotkey, "122"));
   settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
+  settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
 }
 
 }  // namespace tessaly

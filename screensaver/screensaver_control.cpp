@@ -116,7 +116,14 @@ void ScreensaverControl::tick() {
   if (active && !passwordPromptOpen_ && !steps_.clockWindowIsForeground()) {
     steps_.raiseClockWindow();
   }
-  switch (monitor_.tick(active, state_.settings, steps_)) {
+  TickOutcome outcome = monitor_.tick(active, state_.settings, steps_);
+  if (!active && idleHeldBackByFullScreen()) {
+    // Watching counts as activity: once the content is gone the idle time
+    // starts from 0, and the clock never jumps up the moment a film ends.
+    monitor_.activitySeen();
+    outcome = TickOutcome::kNothing;
+  }
+  switch (outcome) {
     case TickOutcome::kNothing:
       break;
     case TickOutcome::kEnter:
@@ -129,6 +136,12 @@ void ScreensaverControl::tick() {
       askPassword();
       break;
   }
+}
+
+// Only the idle entry is held back; the manual entries never look here.
+bool ScreensaverControl::idleHeldBackByFullScreen() {
+  // With the setting off nothing of other programs is looked at.
+  return state_.settings.fullScreenDoNotDisturb && busyWithFullScreen(steps_.fullScreenScene());
 }
 
 void ScreensaverControl::askPassword() {

@@ -9,6 +9,7 @@
 #include "app/app_state.h"
 #include "config/settings_store.h"
 #include "screensaver/activity_monitor.h"
+#include "screensaver/full_screen.h"
 #include "screensaver/hotkey_capture_view.h"
 
 namespace tessaly {
@@ -44,6 +45,9 @@ class ScreensaverSteps : public CursorSource {
   virtual void openPasswordPrompt() = 0;
   virtual void unregisterAllHotkeys() = 0;
   virtual void registerToggleHotkey(int virtualKey, int id) = 0;
+  // The shell's notification state and the foreground window, asked only
+  // while idle with 全屏免打扰 on.
+  virtual FullScreenScene fullScreenScene() = 0;
 };
 
 class ScreensaverControl {
@@ -87,6 +91,7 @@ class ScreensaverControl {
 
  private:
   void askPassword();
+  bool idleHeldBackByFullScreen();
   int randomHotkeyId();
 
   AppState& state_;

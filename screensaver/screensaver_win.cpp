@@ -1,6 +1,7 @@
 #include "screensaver/screensaver_win.h"
 
 #include "app/application_win.h"
+#include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
 #include "screensaver/pump_win.h"
 
@@ -120,6 +121,10 @@ void Screensaver::registerToggleHotkey(int virtualKey, int id) {
   // later capture or start may succeed.
   registerHotkey(clockHwnd(), 0, static_cast<UINT>(virtualKey), &Screensaver::toggleScreensaver,
                  id);
+}
+
+FullScreenScene Screensaver::fullScreenScene() {
+  return queryFullScreenScene();
 }
 
 void Screensaver::pointerActivity() {

@@ -52,6 +52,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void openPasswordPrompt() override;
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
+  FullScreenScene fullScreenScene() override;
 
   // InputHooks::Listener
   void pointerActivity() override;

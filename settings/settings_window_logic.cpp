@@ -18,6 +18,7 @@ using E = SettingsEvent;
 
 const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
     {C::AutostartBox, E::Changed, &SettingsWindowLogic::autostartChanged},
+    {C::FullScreenBox, E::Changed, &SettingsWindowLogic::fullScreenBoxChanged},
     {C::PasswordBox, E::Changed, &SettingsWindowLogic::passwordBoxChanged},
     {C::PasswordEdit, E::Changed, &SettingsWindowLogic::passwordEdited},
     {C::PasswordEdit, E::FocusLost, &SettingsWindowLogic::passwordFocusLost},
@@ -42,6 +43,9 @@ void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
 
 void SettingsWindowLogic::load() {
   view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
+  settings_.fullScreenDoNotDisturb =
+      parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
+  view_.setChecked(C::FullScreenBox, settings_.fullScreenDoNotDisturb);
   const bool passwordEnabled = parseFlag(store_.readSetting(keys::kPasswordEnabled));
   view_.setChecked(C::PasswordBox, passwordEnabled);
   view_.setDisabled(C::PasswordEdit, !passwordEnabled);
@@ -81,6 +85,11 @@ void SettingsWindowLogic::autostartChanged() {
       break;
   }
   store_.writeSetting(keys::kAutostart, formatFlag(settings_.autostart));
+}
+
+void SettingsWindowLogic::fullScreenBoxChanged() {
+  settings_.fullScreenDoNotDisturb = view_.checked(C::FullScreenBox);
+  store_.writeSetting(keys::kFullScreenDoNotDisturb, formatFlag(settings_.fullScreenDoNotDisturb));
 }
 
 void SettingsWindowLogic::passwordBoxChanged() {

@@ -28,6 +28,7 @@ enum class SettingsControl {
   HotkeyButton,      // 按钮EX6
   HotkeyLabel,       // 标签EX8
   CloseButton,       // 按钮EX1
+  FullScreenBox,     // the check box 全屏免打扰 beside 开机自启
 };
 
 enum class SettingsEvent { Changed, Clicked, FocusLost };
@@ -82,7 +83,8 @@ class SettingsWindowLogic {
 
   // Reads config.ini into the controls when the window opens. The three flags
   // go to their boxes only: the in-memory flags keep what the start-up load or
-  // this window's handlers gave them.
+  // this window's handlers gave them. 全屏免打扰 goes to its box and to memory,
+  // so the box always shows what the idle path does.
   void load();
 
   // A user change; pairs without a handler are ignored.
@@ -93,6 +95,7 @@ class SettingsWindowLogic {
   static const Handler kHandlers[];
 
   void autostartChanged();
+  void fullScreenBoxChanged();
   void passwordBoxChanged();
   void passwordEdited();
   void passwordFocusLost();

@@ -173,6 +173,7 @@ void SettingsWindow::createControls() {
   auto at = TabControl::placeOnPage;
   HWND basic = c.tabs.page(0);
   c.autostartBox.create(basic, at({128, 18, 104, 26}), "开机自启");
+  c.fullScreenBox.create(basic, at({264, 18, 176, 26}), "全屏免打扰");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
@@ -201,8 +202,8 @@ void SettingsWindow::createControls() {
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption, &c.hourCaption,
-           &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
+           &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
+           &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
            &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
            &c.aboutLine, &c.creditLeft, &c.creditRight}) {
     control->setFont(fonts_.text.get());
@@ -219,10 +220,10 @@ void SettingsWindow::createControls() {
 void SettingsWindow::connectEvents() {
   Controls& c = controls_;
   const std::pair<Control*, C> changes[] = {
-      {&c.autostartBox, C::AutostartBox},       {&c.passwordBox, C::PasswordBox},
-      {&c.passwordEdit, C::PasswordEdit},       {&c.brightnessSlider, C::BrightnessSlider},
-      {&c.hourSwitch, C::HourSwitch},           {&c.thresholdBox, C::ThresholdBox},
-      {&c.thresholdSlider, C::ThresholdSlider},
+      {&c.autostartBox, C::AutostartBox},         {&c.fullScreenBox, C::FullScreenBox},
+      {&c.passwordBox, C::PasswordBox},           {&c.passwordEdit, C::PasswordEdit},
+      {&c.brightnessSlider, C::BrightnessSlider}, {&c.hourSwitch, C::HourSwitch},
+      {&c.thresholdBox, C::ThresholdBox},         {&c.thresholdSlider, C::ThresholdSlider},
   };
   for (const auto& [control, name] : changes) {
     control->onChange = [this, name = name] { logic_.handle(name, E::Changed); };
@@ -316,6 +317,8 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
       return &c.hotkeyLabel;
     case C::CloseButton:
       return &c.closeButton;
+    case C::FullScreenBox:
+      return &c.fullScreenBox;
   }
   return nullptr;
 }

@@ -59,6 +59,7 @@ class SettingsWindow : public Window<SettingsWindow>,
     FilterOverlay overlay;      // 滤镜EX1
     Label capturePrompt;        // 标签EX9
     CheckBox autostartBox;      // 选择框EX2
+    CheckBox fullScreenBox;     // 全屏免打扰
     CheckBox passwordBox;       // 选择框EX4
     PasswordEdit passwordEdit;  // 编辑框EX1
     Label brightnessCaption;    // 标签EX10

@@ -72,8 +72,15 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
+  FullScreenScene fullScreenScene() override {
+    ++sceneQueries;
+    return scene;
+  }
 
   int lastHotkeyId = 0;
+  // Other programs' windows as the guard sees them; nothing full-screen.
+  FullScreenScene scene;
+  int sceneQueries = 0;
 
  private:
   void note(std::string step) {
@@ -401,6 +408,42 @@ TEST_F(ScreensaverControlTest, HookEventsRestartTheIdleCount) {
   EXPECT_EQ(control.monitor().idleTicks(), 0);
   tick();
   EXPECT_FALSE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, FullScreenContentHoldsTheIdleEntryBackAndTheCountStartsAfterIt) {
+  tick();
+  ASSERT_EQ(control.monitor().idleTicks(), 1);
+  steps.scene.notification = NotificationState::kRunningD3dFullScreen;  // a game starts
+  tick(5);
+  EXPECT_FALSE(state.screensaverActive);
+  EXPECT_EQ(control.monitor().idleTicks(), 0);
+  steps.scene.notification = NotificationState::kAcceptsNotifications;  // and ends
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "not the moment the content is gone";
+  tick();
+  EXPECT_TRUE(state.screensaverActive) << "after the full threshold";
+}
+
+TEST_F(ScreensaverControlTest, WithTheSettingOffFullScreenContentIsNotEvenLookedAt) {
+  state.settings.fullScreenDoNotDisturb = false;
+  steps.scene.notification = NotificationState::kBusy;
+  tick(2);
+  EXPECT_TRUE(state.screensaverActive);
+  EXPECT_EQ(steps.sceneQueries, 0);
+}
+
+TEST_F(ScreensaverControlTest, ManualEntriesAndTheClockScreenNeverLookAtFullScreenContent) {
+  steps.scene.notification = NotificationState::kPresentationMode;
+  for (EntryPath path : {EntryPath::kTrayDoubleClick, EntryPath::kTrayMenu, EntryPath::kHotkey}) {
+    state.screensaverActive = false;
+    state.pageLoaded = true;
+    control.requestEntry(path);
+    EXPECT_TRUE(state.screensaverActive) << static_cast<int>(path);
+    tick(3);
+    EXPECT_TRUE(state.screensaverActive) << static_cast<int>(path);
+    control.leave(LeavePath::kMotion);
+  }
+  EXPECT_EQ(steps.sceneQueries, 0);
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKey) {

@@ -80,6 +80,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheEightKeysInOrderAndKeepsDefaults) {
   EXPECT_EQ(settings.hotkeyVk, 122);
   EXPECT_EQ(settings.customThreshold, 0);  // read only from an existing file
   EXPECT_FALSE(settings.customThresholdEnabled);
+  EXPECT_TRUE(settings.fullScreenDoNotDisturb);
 }
 
 TEST_F(SettingsStoreTest, MissingOrEmptyBrightnessWritesNinetyAndTwelveHours) {
@@ -127,6 +128,25 @@ TEST_F(SettingsStoreTest, LoadsWhatTheFileHoldsWithoutRangeChecks) {
   EXPECT_EQ(settings.hotkeyVk, 0);
   EXPECT_EQ(settings.brightness, -20);
   EXPECT_EQ(settings.hourMode, "24小时");
+}
+
+TEST_F(SettingsStoreTest, FullScreenFlagReadsAsOnWhileAbsentAndIsNeverWrittenByTheLoad) {
+  const struct {
+    std::optional<std::string> stored;  // nullopt: key absent
+    bool expected;
+  } cases[] = {
+      {std::nullopt, true}, {"真", true}, {"假", false}, {"", false}, {"true", false},
+  };
+  for (const auto& c : cases) {
+    file = FakeSettingsFile{};
+    file.present = true;
+    file.lines = {{"屏保亮度", "90"}};
+    if (c.stored) file.lines.emplace_back("全屏免打扰", *c.stored);
+    settings.fullScreenDoNotDisturb = !c.expected;
+    store.loadOrCreate(settings);
+    EXPECT_EQ(settings.fullScreenDoNotDisturb, c.expected) << c.stored.value_or("absent");
+    EXPECT_TRUE(file.writes.empty());
+  }
 }
 
 TEST_F(SettingsStoreTest, PasswordReadingRules) {

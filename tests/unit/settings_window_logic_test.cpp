@@ -103,6 +103,7 @@ class SettingsWindowLogicTest : public ::testing::Test {
 TEST_F(SettingsWindowLogicTest, OpeningOnAFirstRunFileShowsTheDefaults) {
   logic.load();
   EXPECT_FALSE(at(C::AutostartBox).checked);
+  EXPECT_TRUE(at(C::FullScreenBox).checked) << "on while the key is absent";
   EXPECT_FALSE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::ThresholdBox).checked);
   EXPECT_TRUE(at(C::PasswordEdit).disabled);
@@ -123,9 +124,12 @@ TEST_F(SettingsWindowLogicTest, OpeningOnAFirstRunFileShowsTheDefaults) {
 TEST_F(SettingsWindowLogicTest, OpeningReadsTheFileNotTheMemory) {
   file.lines = {{"是否自启", "真"},       {"是否密码", "真"},   {"是否自定义阈值", "真"},
                 {"自定义阈值", "７００"}, {"自定义热键", "65"}, {"屏保亮度", "33"},
-                {"小时制", "24小时"}};
+                {"小时制", "24小时"},     {"全屏免打扰", "假"}};
   logic.load();
   EXPECT_TRUE(at(C::AutostartBox).checked);
+  // Unlike the other flags, box and memory both: the box shows what applies.
+  EXPECT_FALSE(at(C::FullScreenBox).checked);
+  EXPECT_FALSE(settings.fullScreenDoNotDisturb);
   EXPECT_TRUE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::PasswordEdit).disabled);
   EXPECT_FALSE(at(C::ThresholdSlider).disabled);
@@ -169,6 +173,21 @@ TEST_F(SettingsWindowLogicTest, EveryHandlerStoresAtOnce) {
        [](auto&) {},
        {"是否自启=假"},
        [](auto& t) { EXPECT_EQ(t.services.autostartCalls, std::vector<bool>{false}); }},
+      {"full-screen box cleared",
+       C::FullScreenBox,
+       E::Changed,
+       [](auto& t) { t.at(C::FullScreenBox).checked = false; },
+       {"全屏免打扰=假"},
+       [](auto& t) { EXPECT_FALSE(t.settings.fullScreenDoNotDisturb); }},
+      {"full-screen box ticked again",
+       C::FullScreenBox,
+       E::Changed,
+       [](auto& t) {
+         t.settings.fullScreenDoNotDisturb = false;
+         t.at(C::FullScreenBox).checked = true;
+       },
+       {"全屏免打扰=真"},
+       [](auto& t) { EXPECT_TRUE(t.settings.fullScreenDoNotDisturb); }},
       {"password box ticked",
        C::PasswordBox,
        E::Changed,

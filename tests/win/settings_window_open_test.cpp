@@ -94,6 +94,8 @@ class SettingsWindowTest : public ::testing::Test {
 };
 
 TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
+  std::string firstRun;
+  ASSERT_TRUE(readWholeFile(configPath(), firstRun));
   window.open();
   ASSERT_TRUE(window.visible());
   wchar_t name[64] = {};
@@ -122,6 +124,7 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
       {"滤镜EX1", &c().overlay, false, {48, 0, 40, 32}, nullptr, false},
       {"标签EX9", &c().capturePrompt, false, {119, 75, 217, 50}, "请按下按键", false},
       {"选择框EX2", &c().autostartBox, true, {128, 18, 104, 26}, "开机自启", true},
+      {"全屏免打扰", &c().fullScreenBox, true, {264, 18, 176, 26}, "全屏免打扰", true},
       {"选择框EX4", &c().passwordBox, true, {128, 52, 128, 26}, "屏保退出密码", true},
       {"编辑框EX1", &c().passwordEdit, true, {264, 51, 176, 26}, "k3vt", true},
       {"标签EX10", &c().brightnessCaption, true, {128, 88, 80, 26}, "屏保亮度", true},
@@ -158,8 +161,12 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
   EXPECT_EQ(c().tabs.title(2), "关于");
   EXPECT_EQ(c().passwordEdit.mask(), L'*');
 
-  // What a first-run config.ini shows.
+  // What a first-run config.ini shows; opening writes nothing to it.
+  std::string afterOpening;
+  ASSERT_TRUE(readWholeFile(configPath(), afterOpening));
+  EXPECT_EQ(afterOpening, firstRun);
   EXPECT_FALSE(c().autostartBox.checked());
+  EXPECT_TRUE(c().fullScreenBox.checked());
   EXPECT_FALSE(c().passwordBox.checked());
   EXPECT_FALSE(c().thresholdBox.checked());
   EXPECT_TRUE(c().passwordEdit.disabled());
@@ -210,6 +217,13 @@ TEST_F(SettingsWindowTest, UserChangesAreStoredAtOnce) {
   click(c().autostartBox);
   EXPECT_EQ(stored("是否自启"), "真");
   EXPECT_EQ(services.autostartCalls, std::vector<bool>{true});
+
+  click(c().fullScreenBox);
+  EXPECT_EQ(stored("全屏免打扰"), "假");
+  EXPECT_FALSE(settings.fullScreenDoNotDisturb);
+  click(c().fullScreenBox);
+  EXPECT_EQ(stored("全屏免打扰"), "真");
+  EXPECT_TRUE(settings.fullScreenDoNotDisturb);
 
   key(c().brightnessSlider, VK_END);
   EXPECT_EQ(c().brightnessSlider.position(), 150);

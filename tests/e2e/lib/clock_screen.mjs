@@ -137,7 +137,7 @@ export async function helperExe(name) {
   const exe = path.join(buildDir, 'e2e-helpers', `${name}.exe`);
   if (!fs.existsSync(exe) || fs.statSync(exe).mtimeMs < fs.statSync(source).mtimeMs) {
     fs.mkdirSync(path.dirname(exe), { recursive: true });
-    await run('x86_64-w64-mingw32-gcc', ['-municode', '-O1', '-s', '-o', exe, source]);
+    await run('x86_64-w64-mingw32-gcc', ['-municode', '-O1', '-s', '-o', exe, source, '-lgdi32']);
   }
   return exe;
 }
