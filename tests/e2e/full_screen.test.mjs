@@ -22,8 +22,8 @@ async function clockDownAndFilmUp(s) {
   await dismissClock(s, windows);
   const film = await helperExe('full_screen_window');
   const exited = s.wine([film], { timeout: 120000 });
-  let step = 1;
-  const nudge = async () => { step = -step; await s.xdotool('mousemove_relative', '--', step, 0); };
+  // Always the same way: two moves back and forth within one tick look like none.
+  const nudge = () => s.xdotool('mousemove_relative', '--', 2, 0);
   await waitFor(async () => { await nudge(); return (await s.findWindows(filmTitle)).length > 0; },
     { what: 'the film window', timeout: 30000, interval: 300 });
   await waitFor(async () => { await nudge(); return isMagenta(await s.pixel(960, 540)); },
@@ -35,7 +35,7 @@ async function clockDownAndFilmUp(s) {
 const clockShown = async (s, windows) => (await s.windowInfo(windows.clock)).viewable;
 
 test('a full-screen film holds the clock back; it comes a full idle time after the film ends',
-  { skip: !haveBuild() }, async () => {
+  { skip: !haveBuild() }, async (t) => {
     const s = await Session.start(display,
       { config: { 是否自定义阈值: '真', 自定义阈值: String(threshold) } });
     try {
@@ -52,6 +52,7 @@ test('a full-screen film holds the clock back; it comes a full idle time after t
       const gone = Date.now();
       await waitFor(() => clockShown(s, windows), { what: 'the clock after the film', timeout: 20000 });
       const after = (Date.now() - gone) / 1000;
+      t.diagnostic(`the clock came ${after} s after the film had gone`);
       // Ticks come every second: the count reaches the threshold between
       // threshold - 1 and threshold seconds after the film has gone.
       assert.ok(after >= threshold - 1.5, `the clock came ${after} s after the film, not a full idle time`);
