@@ -24,9 +24,13 @@ void Application::startUp() {
   deployClockPage();
   displayInfo_.findSecondaryMonitor();
   scaleFactor_ = scaleFactorOf(readScaleMeasures());
-  backdropWindow_.create([this] { layoutBackdropWindow(); });
-  displayInfo_.placeOnMonitor(backdropWindow_.hwnd(), 0, 0, displayInfo_.monitorWidth(),
-                              displayInfo_.monitorHeight(), true);
+  // A monitor whose backdrop can't be created goes without; the others still
+  // show the clock.
+  for (const Rect& placement : backdropPlacements(displayInfo_.secondaryMonitors())) {
+    BackdropWindow* backdrop =
+        backdropWindows_.add([this](BackdropWindow& made) { layoutBackdropWindow(made); });
+    if (backdrop) backdrop->placeOnMonitor(placement);
+  }
   createWebViews();
 }
 
@@ -40,14 +44,13 @@ int Application::run() {
   return static_cast<int>(msg.wParam);
 }
 
-void Application::layoutBackdropWindow() {
-  HWND window = backdropWindow_.hwnd();
+void Application::layoutBackdropWindow(BackdropWindow& backdrop) {
+  HWND window = backdrop.hwnd();
   SetForegroundWindow(window);
   // Handled when messages are next processed, after the move to its monitor.
   PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   queryDisplayMode(0, displayMode_);
-  backdropWindow_.applyLayout(
-      layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
+  backdrop.applyLayout(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
 }
 
 void Application::layoutClockWindow() {

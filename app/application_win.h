@@ -9,7 +9,7 @@
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
-#include "display/backdrop_window_win.h"
+#include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
 #include "screensaver/password_window_win.h"
@@ -34,15 +34,15 @@ class Application final : public ClockWindow::Events {
   AppState& state() { return state_; }
   SettingsStore& store() { return store_; }
   ClockWindow& clockWindow() { return clockWindow_; }
-  BackdropWindow& backdropWindow() { return backdropWindow_; }
+  BackdropWindows& backdropWindows() { return backdropWindows_; }
 
   // Ends the process at once with exit code 0; nothing else runs.
   [[noreturn]] static void terminateNow();
 
-  // Builds a fresh environment and both web views, creating ClockWindow first
+  // Builds a fresh environment and every web view, creating ClockWindow first
   // when it does not exist yet.
   void createWebViews();
-  // Signals both web views that the screensaver ended; sets pageLoaded.
+  // Signals every web view that the screensaver ended; sets pageLoaded.
   void endWebViews();
   // SettingsWindow exists and is visible: manual entries are refused then.
   bool settingsWindowVisible() const;
@@ -78,7 +78,7 @@ class Application final : public ClockWindow::Events {
   // The tray callback and the shell's "TaskbarCreated".
   bool clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
-  void layoutBackdropWindow();
+  void layoutBackdropWindow(BackdropWindow& backdrop);
   void layoutClockWindow();
   void applyDefaults();
 
@@ -90,15 +90,15 @@ class Application final : public ClockWindow::Events {
   DisplayInfo displayInfo_;
   double scaleFactor_ = 1.0;
   DisplayMode displayMode_;
-  BackdropWindow backdropWindow_;
+  BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{*this};
   // Before ClockWindow, which owns the icon and routes its messages here.
   ApplicationTrayHost trayHost_{*this};
   Tray tray_{trayHost_};
   ClockWindow clockWindow_{*this};
-  // After the two windows that it puts the web views in.
-  WebViewHost webViewHost_{state_, clockWindow_, backdropWindow_};
+  // After the windows that it puts the web views in.
+  WebViewHost webViewHost_{state_, clockWindow_, backdropWindows_};
   // The prompt's own shadow record, zeroed until the prompt first opens.
   ShadowInfo passwordShadow_{};
   PasswordWindow passwordWindow_{passwordShadow_};

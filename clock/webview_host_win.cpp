@@ -9,8 +9,8 @@ namespace {
 
 constexpr char kProfileName[] = "test profile";
 
-// The BackdropWindow web view is kept from createWebView's result, and no
-// later event matters to either handler: every other entry stays empty.
+// The backdrop web views are kept from createWebView's result, and no later
+// event matters to either handler: every other entry stays empty.
 constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 
 }  // namespace
@@ -18,8 +18,9 @@ constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 const edgeview_HandlerTable WebViewHost::kClockHandlerTable{
     nullptr, nullptr, &WebViewHost::clockWebViewCreated, nullptr, {}};
 
-WebViewHost::WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindow& backdropWindow)
-    : state_(state), clockWindow_(clockWindow), backdropWindow_(backdropWindow) {
+WebViewHost::WebViewHost(AppState& state, ClockWindow& clockWindow,
+                         BackdropWindows& backdropWindows)
+    : state_(state), clockWindow_(clockWindow), backdropWindows_(backdropWindows) {
   clockHandler_.table = &kClockHandlerTable;
   clockHandler_.host = this;
   backdropHandler_.table = &kBackdropHandlerTable;
@@ -46,12 +47,19 @@ void WebViewHost::createWebViews() {
   // The ClockWindow web view is kept only as onClockWebViewCreated receives it.
   environment_.createWebView(creation, clockHandler_);
 
-  RECT outer{};
-  GetWindowRect(backdropWindow_.hwnd(), &outer);
-  creation = {backdropWindow_.hwnd(),   0, 0,           outer.right - outer.left,
-              outer.bottom - outer.top, 0, kProfileName};
-  backdropWebView_ = environment_.createWebView(creation, backdropHandler_);
-  backdropWebView_.navigate(pageAddressOf(clockPagePath()));
+  // Each backdrop's view replaces the one it had; the window's outer size.
+  const std::string address = pageAddressOf(clockPagePath());
+  backdropWebViews_.resize(backdropWindows_.size());
+  auto view = backdropWebViews_.begin();
+  for (const BackdropWindow& backdrop : backdropWindows_) {
+    RECT outer{};
+    GetWindowRect(backdrop.hwnd(), &outer);
+    creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
+                outer.bottom - outer.top, 0, kProfileName};
+    *view = environment_.createWebView(creation, backdropHandler_);
+    view->navigate(address);
+    ++view;
+  }
 }
 
 void WebViewHost::clockWebViewCreated(edgeview_Handler* self,
@@ -90,13 +98,13 @@ void WebViewHost::fitWebViewToClient() {
 
 void WebViewHost::endWebViews() {
   clockWebView_.close();
-  backdropWebView_.close();
+  for (const WebViewRef& view : backdropWebViews_) view.close();
   state_.pageLoaded = true;
 }
 
 void WebViewHost::releaseWebViews() {
   environment_.reset();
-  backdropWebView_.reset();
+  backdropWebViews_.clear();
   clockWebView_.reset();
   clockHandler_.pageAddress.clear();
 }

@@ -1,34 +1,35 @@
-// WebViewHost: the clock page in two web views, one filling ClockWindow and
-// one filling BackdropWindow. A fresh environment and two fresh web views are
-// made at start-up and at every entry into the screensaver; the ones they
-// replace are released then. The settings reach the page only through the
+// WebViewHost: the clock page in web views, one filling ClockWindow and one
+// filling each backdrop. A fresh environment and fresh web views are made at
+// start-up and at every entry into the screensaver; the ones they replace are
+// released then. The settings reach the page only through the
 // page file: the host runs no script in the page and sends it nothing.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "clock/component_ref_win.h"
-#include "display/backdrop_window_win.h"
+#include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 
 namespace tessaly {
 
 class WebViewHost {
  public:
-  WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindow& backdropWindow);
+  WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindows& backdropWindows);
   ~WebViewHost() { releaseWebViews(); }
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
   // Builds a new environment, creates ClockWindow when it does not exist yet,
-  // then makes both web views and starts loading the page in them.
+  // then makes the web views and starts loading the page in them.
   void createWebViews();
   // Sizes the ClockWindow web view to the window's client area.
   void fitWebViewToClient();
-  // The screensaver ended: closes both web views, so that the browser
+  // The screensaver ended: closes every web view, so that the browser
   // processes end and their memory goes while the clock is not shown. Sets
   // pageLoaded.
   void endWebViews();
@@ -37,7 +38,8 @@ class WebViewHost {
 
   const EnvironmentRef& environment() const { return environment_; }
   const WebViewRef& clockWebView() const { return clockWebView_; }
-  const WebViewRef& backdropWebView() const { return backdropWebView_; }
+  // In the order of the backdrops; empty where a view could not be made.
+  const std::vector<WebViewRef>& backdropWebViews() const { return backdropWebViews_; }
   const std::string& userDataFolder() const { return userDataFolder_; }
 
  private:
@@ -55,7 +57,7 @@ class WebViewHost {
 
   AppState& state_;
   ClockWindow& clockWindow_;
-  BackdropWindow& backdropWindow_;
+  BackdropWindows& backdropWindows_;
   bool classesRegistered_ = false;
   std::string userDataFolder_;
   // The handlers are declared before the web views: the component may call a
@@ -64,7 +66,7 @@ class WebViewHost {
   BackdropHandler backdropHandler_;
   EnvironmentRef environment_;
   WebViewRef clockWebView_;
-  WebViewRef backdropWebView_;
+  std::vector<WebViewRef> backdropWebViews_;
 };
 
 }  // namespace tessaly

@@ -20,6 +20,10 @@ void BackdropWindow::applyLayout(const Rect& window) {
   MoveWindow(loadingLabel_, label.left, label.top, label.width, label.height, TRUE);
 }
 
+void BackdropWindow::placeOnMonitor(const Rect& placement) {
+  MoveWindow(hwnd(), placement.left, placement.top, placement.width, placement.height, TRUE);
+}
+
 LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:

@@ -1,4 +1,4 @@
-// BackdropWindow: the second full-screen window, carrying a copy of the clock
+// BackdropWindow: a further full-screen window, carrying a copy of the clock
 // onto a monitor other than the primary one.
 #pragma once
 
@@ -25,6 +25,8 @@ class BackdropWindow : public Window<BackdropWindow> {
   bool create(std::function<void()> created);
   // Moves the window and centres "Loading" on the size it really got.
   void applyLayout(const Rect& window);
+  // Moves the window to where it goes on its monitor.
+  void placeOnMonitor(const Rect& placement);
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -5,27 +5,26 @@
 namespace tessaly {
 
 bool DisplayInfo::findSecondaryMonitor() {
-  found_ = false;
+  secondaryMonitors_.clear();
   EnumDisplayMonitors(
       nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM context) -> BOOL {
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM context) noexcept -> BOOL {
         auto* self = reinterpret_cast<DisplayInfo*>(context);
         MONITORINFO info{};
         info.cbSize = sizeof(info);
         if (GetMonitorInfoW(monitor, &info) && info.dwFlags == 0) {
-          self->found_ = true;
-          self->monitor_ = monitor;
-          self->secondaryMonitor_ = info;
+          const RECT& r = info.rcMonitor;
+          try {
+            self->secondaryMonitors_.push_back(
+                Rect{r.left, r.top, r.right - r.left, r.bottom - r.top});
+          } catch (...) {
+            return FALSE;  // out of memory: the monitors seen so far get a backdrop
+          }
         }
         return TRUE;
       },
       reinterpret_cast<LPARAM>(this));
-  return found_;
-}
-
-void DisplayInfo::placeOnMonitor(HWND window, int x, int y, int width, int height,
-                                 bool repaint) const {
-  MoveWindow(window, x + secondaryMonitor_.rcMonitor.left, y, width, height, repaint);
+  return found();
 }
 
 ScaleMeasures readScaleMeasures() {

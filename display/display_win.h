@@ -1,8 +1,10 @@
-// Display queries: the non-primary monitor, the scale measures and the current
-// display mode of a device.
+// Display queries: the non-primary monitors, the scale measures and the
+// current display mode of a device.
 #pragma once
 
 #include <windows.h>
+
+#include <vector>
 
 #include "display/geometry.h"
 
@@ -17,24 +19,14 @@ struct DisplayMode {
 
 class DisplayInfo {
  public:
-  // Records the last non-primary monitor in enumeration order; true when one was seen.
+  // Records every non-primary monitor, in enumeration order; true when one was seen.
   bool findSecondaryMonitor();
-  bool found() const { return found_; }
-  int monitorWidth() const {
-    return secondaryMonitor_.rcMonitor.right - secondaryMonitor_.rcMonitor.left;
-  }
-  int monitorHeight() const {
-    return secondaryMonitor_.rcMonitor.bottom - secondaryMonitor_.rcMonitor.top;
-  }
-  const MONITORINFO& secondaryMonitor() const { return secondaryMonitor_; }
-
-  // Moves a window with x shifted by the recorded monitor's left edge; y is not shifted.
-  void placeOnMonitor(HWND window, int x, int y, int width, int height, bool repaint) const;
+  bool found() const { return !secondaryMonitors_.empty(); }
+  // Their monitor rectangles.
+  const std::vector<Rect>& secondaryMonitors() const { return secondaryMonitors_; }
 
  private:
-  bool found_ = false;
-  HMONITOR monitor_ = nullptr;
-  MONITORINFO secondaryMonitor_{};
+  std::vector<Rect> secondaryMonitors_;
 };
 
 ScaleMeasures readScaleMeasures();

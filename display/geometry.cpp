@@ -52,7 +52,17 @@ LoadingLayout layoutClock(int displayWidth, int displayHeight, double scaleFacto
 }
 
 Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor) {
-  return Rect{0, 0, truncated(displayWidth / scaleFactor), displayHeight};
+  return Rect{0, 0, truncated(displayWidth / scaleFactor), truncated(displayHeight / scaleFactor)};
+}
+
+std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors) {
+  if (nonPrimaryMonitors.empty()) return {Rect{}};
+  std::vector<Rect> placements;
+  placements.reserve(nonPrimaryMonitors.size());
+  for (const Rect& monitor : nonPrimaryMonitors) {
+    placements.push_back(Rect{monitor.left, 0, monitor.width, monitor.height});
+  }
+  return placements;
 }
 
 }  // namespace tessaly

@@ -1,6 +1,8 @@
-// Screen measurements and the layout of the two full-screen windows, as plain
+// Screen measurements and the layout of the full-screen windows, as plain
 // arithmetic. Sizes are computed in double precision and truncated toward zero.
 #pragma once
+
+#include <vector>
 
 namespace tessaly {
 
@@ -27,11 +29,11 @@ int dpiPercent(const ScaleMeasures& m);
 // neither reads 100.
 int scalePercentOf(const ScaleMeasures& m);
 
-// The factor the window widths are divided by. When scalePercentOf is 0 the
-// width ratio is used: the layouts turn the display mode's physical width into
+// The factor the window sizes are divided by. When scalePercentOf is 0 the
+// width ratio is used: the layouts turn the display mode's physical size into
 // this process's coordinates, and that ratio is exactly the conversion the
 // system applies to a process that declares no DPI awareness. A factor that is
-// not positive would give windows of no or negative width, so 1 stands in.
+// not positive would give windows of no or negative size, so 1 stands in.
 double scaleFactorOf(const ScaleMeasures& m);
 
 struct ControlSize {
@@ -49,13 +51,22 @@ struct LoadingLayout {
   Rect hintLabel;
 };
 
-// ClockWindow from the display mode: full height, width divided by the scale,
-// "Loading" centred, the close button 30 px below it and the hint 10 px to the
+// ClockWindow from the display mode: width and height divided by the scale (a
+// process that declares no DPI awareness sees the screen that much smaller in
+// both directions), "Loading" centred, the close button 30 px below it and the hint 10 px to the
 // right of the button.
 LoadingLayout layoutClock(int displayWidth, int displayHeight, double scaleFactor,
                           ControlSize label, ControlSize button, ControlSize hint);
 
-// BackdropWindow before it is moved to its monitor.
+// A backdrop before it is moved to its monitor.
 Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor);
+
+// Where the backdrops go, from the monitor rectangles of the non-primary
+// monitors in enumeration order: one backdrop per monitor, at the monitor's
+// left edge and top 0 with the monitor's size (the maximise that follows
+// brings it onto the monitor whatever its top). With no non-primary monitor
+// there is still one backdrop, of no size at (0, 0), which the maximise
+// spreads over the primary monitor.
+std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors);
 
 }  // namespace tessaly

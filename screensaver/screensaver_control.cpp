@@ -41,8 +41,8 @@ void ScreensaverControl::enter(EntryPath path) {
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   state_.screensaverActive = true;
   steps_.showClockWindow(true);
-  steps_.showBackdropWindow(true);
-  if (path == EntryPath::kIdle) steps_.setBackdropTopmost();
+  steps_.showBackdropWindows(true);
+  if (path == EntryPath::kIdle) steps_.setBackdropsTopmost();
   steps_.setClockTopmost();
   const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
   if (hideCursorFirst) steps_.setCursorVisible(false);
@@ -59,14 +59,14 @@ void ScreensaverControl::leave(LeavePath path) {
     steps_.endWebViews();
     loadCheck();
     steps_.showClockWindow(false);
-    steps_.showBackdropWindow(false);
+    steps_.showBackdropWindows(false);
     monitor_.restartAfterLeave();
     steps_.setCursorVisible(true);
     steps_.setTimerPeriod(kIdlePeriod);
     return;
   }
   steps_.showClockWindow(false);
-  steps_.showBackdropWindow(false);
+  steps_.showBackdropWindows(false);
   monitor_.restartAfterLeave();
   steps_.setTimerPeriod(kIdlePeriod);
   steps_.endWebViews();

@@ -25,10 +25,11 @@ class ScreensaverSteps : public CursorSource {
   // The timer 鼠标监控: 0 stops it, the period it has already keeps its phase.
   virtual void setTimerPeriod(unsigned milliseconds) = 0;
   virtual void showClockWindow(bool show) = 0;
-  virtual void showBackdropWindow(bool show) = 0;
+  // Every backdrop, in their order.
+  virtual void showBackdropWindows(bool show) = 0;
   // Into the topmost band without activation; never cleared.
   virtual void setClockTopmost() = 0;
-  virtual void setBackdropTopmost() = 0;
+  virtual void setBackdropsTopmost() = 0;
   // To the top of the topmost band, activating it.
   virtual void raiseClockWindow() = 0;
   virtual bool clockWindowIsForeground() = 0;

@@ -60,16 +60,20 @@ void Screensaver::showClockWindow(bool show) {
   ShowWindow(clockHwnd(), show ? SW_SHOW : SW_HIDE);
 }
 
-void Screensaver::showBackdropWindow(bool show) {
-  ShowWindow(app_.backdropWindow().hwnd(), show ? SW_SHOW : SW_HIDE);
+void Screensaver::showBackdropWindows(bool show) {
+  for (const BackdropWindow& backdrop : app_.backdropWindows()) {
+    ShowWindow(backdrop.hwnd(), show ? SW_SHOW : SW_HIDE);
+  }
 }
 
 void Screensaver::setClockTopmost() {
   placeTopmost(clockHwnd(), SWP_NOACTIVATE);
 }
 
-void Screensaver::setBackdropTopmost() {
-  placeTopmost(app_.backdropWindow().hwnd(), SWP_NOACTIVATE);
+void Screensaver::setBackdropsTopmost() {
+  for (const BackdropWindow& backdrop : app_.backdropWindows()) {
+    placeTopmost(backdrop.hwnd(), SWP_NOACTIVATE);
+  }
 }
 
 void Screensaver::raiseClockWindow() {

@@ -1,5 +1,5 @@
 // The screensaver control on Windows: carries out the steps that
-// ScreensaverControl decides on ClockWindow, BackdropWindow and the
+// ScreensaverControl decides on ClockWindow, the backdrops and the
 // Application, and owns the hooks and the screensaver hotkey.
 #pragma once
 
@@ -37,9 +37,9 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   CursorPoint cursorPosition() override;
   void setTimerPeriod(unsigned milliseconds) override;
   void showClockWindow(bool show) override;
-  void showBackdropWindow(bool show) override;
+  void showBackdropWindows(bool show) override;
   void setClockTopmost() override;
-  void setBackdropTopmost() override;
+  void setBackdropsTopmost() override;
   void raiseClockWindow() override;
   bool clockWindowIsForeground() override;
   void setCursorVisible(bool visible) override;

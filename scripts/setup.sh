@@ -3,7 +3,7 @@
 # Safe to run again: it installs only what is missing.
 set -euo pipefail
 
-need=(cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 xvfb xdotool x11-utils
+need=(cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 xvfb xserver-xephyr xdotool x11-utils
       imagemagick locales fonts-wqy-microhei fonts-liberation python3 chromium)
 missing=()
 for p in "${need[@]}"; do

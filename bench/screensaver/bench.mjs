@@ -1,6 +1,7 @@
 // Figures for the screensaver control of the real program under Wine and Xvfb.
 //
 //   node bench/screensaver/bench.mjs [--idle-secs 60] [--cycles 100]
+//                                    [--heads 1920x1080,1280x1024,1024x768]
 //
 // 1. CPU time of the idle state: the clock is taken down by motion, then the
 //    CPU time of tessaly.exe and of its Wine server is read over --idle-secs.
@@ -8,6 +9,9 @@
 //    leaves and enters --cycles times. Prints the median time from the key
 //    press to the clock view being told to load the page, the resident memory
 //    of tessaly.exe before and after, and the live runtime objects at the end.
+//
+// --heads runs both on a display with those monitors (nested Xephyr, without
+// Wine's virtual desktop); by default one 1920 x 1080 screen.
 //
 // Uses build/win (TESSALY_BUILD_DIR overrides). Absolute figures drift on a
 // shared machine.
@@ -22,6 +26,10 @@ const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
   return i > 0 ? Number(process.argv[i + 1]) : dflt;
 };
+const heads = (() => {
+  const i = process.argv.indexOf('--heads');
+  return i > 0 ? process.argv[i + 1].split(',').map((h) => h.split('x').map(Number)) : undefined;
+})();
 const idleSecs = opt('idle-secs', 60);
 const cycles = opt('cycles', 100);
 const ticksPerSec = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
@@ -73,6 +81,17 @@ async function idleCpu(display) {
   }
 }
 
+// Without the virtual desktop Wine gets keys only while the pointer is over
+// one of its windows; the notification area's window stays there while the
+// clock is down, and the clock covers it while it is up.
+async function keysReachWine(s) {
+  if (!heads) return;
+  const tray = await waitFor(async () => (await s.xdotool('search', '--onlyvisible', '--name', 'Wine System Tray')).stdout.split('\n')[0],
+    { what: 'the notification area' });
+  const { x, y, width, height } = await s.windowInfo(tray);
+  await s.xdotool('mousemove', x + Math.floor(width / 2), y + Math.floor(height / 2));
+}
+
 async function hotkeyCycles(display) {
   if (!haveRuntime()) {
     console.log('hotkey cycles: skipped (build/win has no stand-in runtime or edgeview.dll)');
@@ -86,7 +105,8 @@ async function hotkeyCycles(display) {
     // the page when pageLoaded is set.
     const clockNavigations = () => clockViewsLoading(lines());
 
-    const windows = await clockWindows(s);
+    const windows = await clockWindows(s, { backdrops: heads ? heads.length - 1 : 1 });
+    await keysReachWine(s);
     try {
       await waitFor(() => clockNavigations() >= 1, { what: 'the first clock view', timeout: 30000 });
     } catch {
@@ -109,7 +129,7 @@ async function hotkeyCycles(display) {
     await sleep(1000);
     const rssAfter = rssKb(app);
     const live = lines().filter((l) => l.startsWith('live ')).pop() ?? '(no count logged)';
-    console.log(`hotkey cycles: ${cycles}; F11 to clock view loading the page: median ${median(times).toFixed(0)} ms, ` +
+    console.log(`hotkey cycles: ${cycles} with ${heads ? heads.length : 1} monitor(s); F11 to clock view loading the page: median ${median(times).toFixed(0)} ms, ` +
       `min ${Math.min(...times).toFixed(0)} ms, max ${Math.max(...times).toFixed(0)} ms`);
     console.log(`tessaly.exe resident memory: ${(rssBefore / 1024).toFixed(1)} MiB before, ${(rssAfter / 1024).toFixed(1)} MiB after`);
     console.log(`at the end: ${live}`);
@@ -122,7 +142,7 @@ if (!haveBuild()) {
   console.log(`no ${path.join(buildDir, 'tessaly.exe')}: build it first (scripts/build.sh win)`);
   process.exit(1);
 }
-const display = await startDisplay();
+const display = await startDisplay({ heads });
 try {
   await hotkeyCycles(display);
   await idleCpu(display);

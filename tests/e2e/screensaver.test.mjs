@@ -33,8 +33,12 @@ async function brightness(s, rect) {
   return Number(stdout.trim());
 }
 
-// Where the loading screen puts 按钮1 on a 1920 x 1080 screen at 100 %.
-const closeButton = { x: 768, y: 634, width: 136, height: 104 };
+// The loading screen on a 1920 x 1080 screen at 100 % and at 150 % (the DPI
+// read as 144): ClockWindow's size and where 按钮1 and 透明标签2 sit in it.
+const scales = [
+  { name: '100 %', window: { width: 1920, height: 1080 }, button: { x: 768, y: 634 }, hint: { x: 914, y: 634 } },
+  { name: '150 %', logPixels: 144, window: { width: 1280, height: 720 }, button: { x: 448, y: 454 }, hint: { x: 594, y: 454 } },
+];
 
 test('the clock is up at start with the cursor hidden; vertical motion keeps it, four quick jumps take it down',
   { skip: !haveBuild() }, async () => {
@@ -97,41 +101,48 @@ test('with a custom threshold the clock returns after that idle time, and clicks
     }
   });
 
-test('a hotkey entry whose clock view never comes offers the close button after three seconds; it ends the process with 0',
-  { skip: !haveBuild() }, async () => {
-    const s = await Session.start(display);
-    try {
-      const windows = await clockWindows(s);
-      // At start the hotkey waits for the first clock view, which never comes.
-      await s.xdotool('key', 'F11');
-      await dismiss(s, windows);
+for (const scale of scales) {
+  test(`at ${scale.name}, a hotkey entry whose clock view never comes offers the close button after three seconds; it ends the process with 0`,
+    { skip: !haveBuild() }, async () => {
+      const closeButton = { ...scale.button, width: 136, height: 104 };
+      const hint = { ...scale.hint, width: 360, height: 120 };
+      const s = await Session.start(display, { logPixels: scale.logPixels });
+      try {
+        const windows = await clockWindows(s);
+        const { x, y, width, height } = await s.windowInfo(windows.clock);
+        assert.deepEqual({ x, y, width, height }, { x: 0, y: 0, ...scale.window });
+        // At start the hotkey waits for the first clock view, which never comes.
+        await s.xdotool('key', 'F11');
+        await dismiss(s, windows);
 
-      // Before the key goes out and after xdotool returns: an early look is judged against
-      // the first (time since the press is never underestimated), the delay against the second.
-      const beforePress = Date.now();
-      await s.xdotool('key', 'F11');
-      const pressed = Date.now();
-      await waitFor(async () => (await viewable(s, windows)).clock, { what: 'the clock up by the hotkey' });
-      // A window just mapped may show what was behind it until it has painted its black.
-      await waitFor(async () => await brightness(s, { x: 0, y: 0, width: 1920, height: 40 }) < 0.02,
-        { what: 'the clock window painted' });
-      const early = await brightness(s, closeButton);
-      // Only a look taken well inside the three seconds can tell (a loaded machine may be late).
-      if (Date.now() - beforePress < 2500) assert.ok(early < 0.05, 'the close button shows at once');
-      await waitFor(async () => await brightness(s, closeButton) > 0.3,
-        { what: 'the close button', timeout: 10000 });
-      const shownAfter = (Date.now() - pressed) / 1000;
-      assert.ok(shownAfter >= 2.8, `shown after ${shownAfter} s`);
-      assert.equal(await cursorShown(s), true);
+        // Before the key goes out and after xdotool returns: an early look is judged against
+        // the first (time since the press is never underestimated), the delay against the second.
+        const beforePress = Date.now();
+        await s.xdotool('key', 'F11');
+        const pressed = Date.now();
+        await waitFor(async () => (await viewable(s, windows)).clock, { what: 'the clock up by the hotkey' });
+        // A window just mapped may show what was behind it until it has painted its black.
+        await waitFor(async () => await brightness(s, { x: 0, y: 0, width: scale.window.width, height: 40 }) < 0.02,
+          { what: 'the clock window painted' });
+        const early = await brightness(s, closeButton);
+        // Only a look taken well inside the three seconds can tell (a loaded machine may be late).
+        if (Date.now() - beforePress < 2500) assert.ok(early < 0.05, 'the close button shows at once');
+        await waitFor(async () => await brightness(s, closeButton) > 0.3,
+          { what: 'the close button', timeout: 10000 });
+        const shownAfter = (Date.now() - pressed) / 1000;
+        assert.ok(shownAfter >= 2.8, `shown after ${shownAfter} s`);
+        await waitFor(async () => await brightness(s, hint) > 0.05, { what: 'the hint' });
+        assert.equal(await cursorShown(s), true);
 
-      assert.equal(s.app.proc.exitCode, null);
-      await s.xdotool('mousemove', closeButton.x + 20, closeButton.y + 20, 'click', '1');
-      const code = await Promise.race([s.app.exit, sleep(10000).then(() => 'still running')]);
-      assert.equal(code, 0);
-    } finally {
-      await s.close();
-    }
-  });
+        assert.equal(s.app.proc.exitCode, null);
+        await s.xdotool('mousemove', closeButton.x + 20, closeButton.y + 20, 'click', '1');
+        const code = await Promise.race([s.app.exit, sleep(10000).then(() => 'still running')]);
+        assert.equal(code, 0);
+      } finally {
+        await s.close();
+      }
+    });
+}
 
 test('F11 takes the clock down and brings it back once the clock view exists', { skip: !haveRuntime() }, async () => {
   const s = await Session.start(display, { launch: false });

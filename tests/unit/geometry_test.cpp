@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "display/geometry.h"
 
 namespace tessaly {
@@ -25,22 +27,66 @@ TEST(ScalePercent, DecidesFromTheTwoMeasures) {
   }
 }
 
-TEST(Layout, ClockWindowAndLoadingScreen) {
+struct Position {
+  int left;
+  int top;
+};
+
+TEST(Layout, TheLoadingScreenFitsTheScreenAtEveryScale) {
+  // A 1920 x 1080 display mode, and the scale as a process that declares no
+  // DPI awareness measures it.
   const ControlSize label{384, 128}, button{136, 104}, hint{360, 120};
-  const LoadingLayout at150 = layoutClock(1920, 1080, 1.5, label, button, hint);
-  EXPECT_EQ(at150.window, (Rect{0, 0, 1280, 1080}));
-  EXPECT_EQ(at150.loadingLabel, (Rect{448, 476, 384, 128}));
-  EXPECT_EQ(at150.closeButton, (Rect{448, 634, 136, 104}));
-  EXPECT_EQ(at150.hintLabel, (Rect{594, 634, 360, 120}));
+  const struct {
+    ScaleMeasures m;
+    Rect window;
+    Position label, button, hint;
+  } cases[] = {
+      {{1920, 1920, 96}, {0, 0, 1920, 1080}, {768, 476}, {768, 634}, {914, 634}},
+      {{1920, 1920, 120}, {0, 0, 1536, 864}, {576, 368}, {576, 526}, {722, 526}},
+      {{1920, 1280, 96}, {0, 0, 1280, 720}, {448, 296}, {448, 454}, {594, 454}},
+      {{1920, 1920, 144}, {0, 0, 1280, 720}, {448, 296}, {448, 454}, {594, 454}},
+      {{1920, 1920, 168}, {0, 0, 1097, 617}, {356, 244}, {356, 402}, {502, 402}},
+      {{1920, 1920, 192}, {0, 0, 960, 540}, {288, 206}, {288, 364}, {434, 364}},
+  };
+  for (const auto& c : cases) {
+    const double factor = scaleFactorOf(c.m);
+    const LoadingLayout l = layoutClock(1920, 1080, factor, label, button, hint);
+    EXPECT_EQ(l.window, c.window) << factor;
+    EXPECT_EQ(l.loadingLabel, (Rect{c.label.left, c.label.top, 384, 128})) << factor;
+    EXPECT_EQ(l.closeButton, (Rect{c.button.left, c.button.top, 136, 104})) << factor;
+    EXPECT_EQ(l.hintLabel, (Rect{c.hint.left, c.hint.top, 360, 120})) << factor;
+    // Nothing of the loading screen hangs off the screen.
+    EXPECT_LE(l.hintLabel.left + l.hintLabel.width, l.window.width) << factor;
+    EXPECT_LE(l.closeButton.top + l.closeButton.height, l.window.height) << factor;
+    EXPECT_EQ(layoutBackdrop(1920, 1080, factor), l.window) << factor;
+  }
+}
 
-  const LoadingLayout at100 = layoutClock(1920, 1080, 1.0, label, button, hint);
-  EXPECT_EQ(at100.window, (Rect{0, 0, 1920, 1080}));
-
+TEST(Layout, ALabelWiderThanItsWindowAndNothingMeasured) {
   // A label wider than its window gets a negative left edge, truncated toward zero.
   EXPECT_EQ(centred(383, 100, {384, 128}).left, 0);  // -0.5 truncates to 0
   EXPECT_EQ(centred(100, 100, {384, 128}), (Rect{-142, -14, 384, 128}));
   // Nothing measured: the window has no size, not a crash.
   EXPECT_EQ(layoutBackdrop(0, 0, 1.0), (Rect{0, 0, 0, 0}));
+}
+
+TEST(Layout, ABackdropOnEachNonPrimaryMonitor) {
+  const struct {
+    const char* what;
+    std::vector<Rect> monitors;
+    std::vector<Rect> placements;
+  } cases[] = {
+      // One monitor: one backdrop of no size, maximised later on the primary.
+      {"none", {}, {{0, 0, 0, 0}}},
+      // The top is not taken over; the maximise brings the window onto the monitor.
+      {"left and above", {{-1920, -200, 1920, 1080}}, {{-1920, 0, 1920, 1080}}},
+      {"two beside the primary",
+       {{1920, 0, 1280, 1024}, {3200, 0, 1024, 768}},
+       {{1920, 0, 1280, 1024}, {3200, 0, 1024, 768}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(backdropPlacements(c.monitors), c.placements) << c.what;
+  }
 }
 
 }  // namespace

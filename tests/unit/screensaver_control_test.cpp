@@ -41,9 +41,9 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   CursorPoint cursorPosition() override { return cursor; }
   void setTimerPeriod(unsigned ms) override { note("timer " + std::to_string(ms)); }
   void showClockWindow(bool show) override { note(show ? "show clock" : "hide clock"); }
-  void showBackdropWindow(bool show) override { note(show ? "show backdrop" : "hide backdrop"); }
+  void showBackdropWindows(bool show) override { note(show ? "show backdrop" : "hide backdrop"); }
   void setClockTopmost() override { note("clock topmost"); }
-  void setBackdropTopmost() override { note("backdrop topmost"); }
+  void setBackdropsTopmost() override { note("backdrop topmost"); }
   void raiseClockWindow() override { note("raise clock"); }
   bool clockWindowIsForeground() override { return foreground; }
   void setCursorVisible(bool visible) override { note(visible ? "show cursor" : "hide cursor"); }

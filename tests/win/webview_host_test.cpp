@@ -1,5 +1,5 @@
 // WebViewHost with the real windows, edgeview.dll and the stand-in runtime:
-// what the two web views get at start-up, on resizing, leaving and entering.
+// what the web views get at start-up, on resizing, leaving and entering.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -39,13 +39,13 @@ class HostTest : public ::testing::Test, public ClockWindow::Events {
   void SetUp() override {
     TESSALY_WEBVIEW_REQUIRE_DISPLAY();
     ASSERT_TRUE(runtime_.isolated());
-    ASSERT_TRUE(backdropWindow_.create(nullptr));
+    ASSERT_NE(backdrops_.add(nullptr), nullptr);
   }
   void TearDown() override {
     host_.releaseWebViews();
     testing::processPendingMessages();  // the stand-in's events still on their way
     if (clockWindow_.exists()) DestroyWindow(clockWindow_.hwnd());
-    DestroyWindow(backdropWindow_.hwnd());
+    for (const BackdropWindow& backdrop : backdrops_) DestroyWindow(backdrop.hwnd());
     // The last window of the program gone ends the message loop; not here.
     MSG msg;
     while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
@@ -69,16 +69,18 @@ class HostTest : public ::testing::Test, public ClockWindow::Events {
     return {r.right, r.bottom};
   }
 
+  HWND firstBackdrop() const { return backdrops_.begin()->hwnd(); }
+
   FakeRuntime runtime_;
   AppState state_;
-  BackdropWindow backdropWindow_;
+  BackdropWindows backdrops_;
   ClockWindow clockWindow_{*this};
-  WebViewHost host_{state_, clockWindow_, backdropWindow_};
+  WebViewHost host_{state_, clockWindow_, backdrops_};
 };
 
 TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   runtime_.install();
-  MoveWindow(backdropWindow_.hwnd(), 0, 0, 1024, 768, TRUE);
+  MoveWindow(firstBackdrop(), 0, 0, 1024, 768, TRUE);
   host_.createWebViews();
 
   ASSERT_TRUE(clockWindow_.exists()) << "the host creates ClockWindow when it is missing";
@@ -122,10 +124,11 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
             "environment 1 requested folder=" + userDataFolderFor(tempDirectory(), runDirectory()) +
                 " type=0 unknown=1 mode=ok");
   EXPECT_EQ(host_.clockWebView().source(), address);
-  EXPECT_EQ(host_.backdropWebView().source(), address);
+  ASSERT_EQ(host_.backdropWebViews().size(), 1u);
+  EXPECT_EQ(host_.backdropWebViews().front().source(), address);
   // The stand-in painted its marker over each window.
   EXPECT_NE(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
-  EXPECT_NE(testing::fakeViewWindow(backdropWindow_.hwnd()), nullptr);
+  EXPECT_NE(testing::fakeViewWindow(firstBackdrop()), nullptr);
 }
 
 TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOwn) {
@@ -144,37 +147,65 @@ TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOw
   EXPECT_EQ(painted.bottom, 480);
 
   const auto backdropBounds = runtime_.linesStartingWith("view 2 bounds");
-  MoveWindow(backdropWindow_.hwnd(), 0, 0, 300, 200, TRUE);
+  MoveWindow(firstBackdrop(), 0, 0, 300, 200, TRUE);
   EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds"), backdropBounds);
 }
 
-TEST_F(HostTest, LeavingClosesBothAndEnteringReplacesThemReleasingEachOnce) {
+// With one backdrop (one or two monitors) and with two (three monitors).
+class HostWithBackdrops : public HostTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HostWithBackdrops, LeavingClosesEveryViewAndEnteringReplacesThemReleasingEachOnce) {
+  const int backdrops = GetParam();
+  const SIZE sizes[] = {{1024, 768}, {1280, 1024}};
+  for (int i = 1; i < backdrops; ++i) ASSERT_NE(backdrops_.add(nullptr), nullptr);
+  int i = 0;
+  for (const BackdropWindow& backdrop : backdrops_) {
+    MoveWindow(backdrop.hwnd(), 0, 0, sizes[i].cx, sizes[i].cy, TRUE);
+    ++i;
+  }
+  const int perEntry = 1 + backdrops;
+  const auto view = [](int n) { return "view " + std::to_string(n); };
+
   runtime_.install();
   host_.createWebViews();
+  // Each backdrop has a view of its own, of its own size, loading the page.
+  const std::string address = pageAddressOf(clockPagePath());
+  ASSERT_EQ(host_.backdropWebViews().size(), static_cast<std::size_t>(backdrops));
+  i = 0;
+  for (const BackdropWindow& backdrop : backdrops_) {
+    const int n = 2 + i;
+    EXPECT_TRUE(runtime_.has(view(n) + " created parent=TessalyBackdropWindow")) << n;
+    EXPECT_TRUE(runtime_.has(bounds(n, sizes[i].cx, sizes[i].cy))) << n;
+    EXPECT_TRUE(runtime_.has(view(n) + " navigate " + address)) << n;
+    EXPECT_NE(testing::fakeViewWindow(backdrop.hwnd()), nullptr) << n;
+    ++i;
+  }
   state_.pageLoaded = false;  // as the hotkey leaves it
 
   host_.endWebViews();
   EXPECT_TRUE(state_.pageLoaded);
-  EXPECT_EQ(runtime_.count("view 1 close"), 1);
-  EXPECT_EQ(runtime_.count("view 2 close"), 1);
+  for (int n = 1; n <= perEntry; ++n) EXPECT_EQ(runtime_.count(view(n) + " close"), 1) << n;
   EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
-  EXPECT_EQ(testing::fakeViewWindow(backdropWindow_.hwnd()), nullptr);
+  for (const BackdropWindow& backdrop : backdrops_) {
+    EXPECT_EQ(testing::fakeViewWindow(backdrop.hwnd()), nullptr);
+  }
   // Closed, not yet released: the wrappers are replaced at the next entry.
   EXPECT_FALSE(runtime_.has("view 1 destroyed"));
 
+  const std::string live = std::to_string(perEntry);
   for (int entry = 1; entry <= 2; ++entry) {
     host_.createWebViews();
-    const int clock = 2 * entry + 1;
-    EXPECT_TRUE(
-        runtime_.has("view " + std::to_string(clock) + " created parent=TessalyClockWindow"));
-    EXPECT_TRUE(runtime_.has("view " + std::to_string(clock + 1) +
-                             " created parent=TessalyBackdropWindow"));
+    const int clock = perEntry * entry + 1;
+    EXPECT_TRUE(runtime_.has(view(clock) + " created parent=TessalyClockWindow"));
+    for (int n = clock + 1; n < clock + perEntry; ++n) {
+      EXPECT_TRUE(runtime_.has(view(n) + " created parent=TessalyBackdropWindow")) << n;
+    }
     for (int old = 1; old < clock; ++old) {
-      EXPECT_EQ(runtime_.count("view " + std::to_string(old) + " destroyed"), 1) << old;
+      EXPECT_EQ(runtime_.count(view(old) + " destroyed"), 1) << old;
     }
     EXPECT_EQ(runtime_.count("environment " + std::to_string(entry) + " destroyed"), 1);
-    EXPECT_EQ(runtime_.lastLive(),
-              "live environments=1 controllers=2 webviews=2 settings=2 handlers=2");
+    EXPECT_EQ(runtime_.lastLive(), "live environments=1 controllers=" + live + " webviews=" + live +
+                                       " settings=" + live + " handlers=" + live);
     host_.endWebViews();
   }
 
@@ -182,18 +213,22 @@ TEST_F(HostTest, LeavingClosesBothAndEnteringReplacesThemReleasingEachOnce) {
   testing::processPendingMessages();  // the stand-in's last navigation events
   EXPECT_EQ(runtime_.lastLive(),
             "live environments=0 controllers=0 webviews=0 settings=0 handlers=0");
-  for (int view = 1; view <= 6; ++view) {
-    EXPECT_EQ(runtime_.count("view " + std::to_string(view) + " destroyed"), 1) << view;
+  for (int n = 1; n <= 3 * perEntry; ++n) {
+    EXPECT_EQ(runtime_.count(view(n) + " destroyed"), 1) << n;
   }
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Monitors, HostWithBackdrops, ::testing::Values(1, 2),
+                         [](const auto& info) { return std::to_string(info.param) + "Backdrops"; });
 
 TEST_F(HostTest, WithoutARuntimeNothingIsMadeAndNothingFails) {
   host_.createWebViews();
   ASSERT_TRUE(clockWindow_.exists());
   EXPECT_TRUE(host_.environment().empty());
   EXPECT_TRUE(host_.clockWebView().empty());
-  EXPECT_TRUE(host_.backdropWebView().empty());
+  ASSERT_EQ(host_.backdropWebViews().size(), 1u);
+  EXPECT_TRUE(host_.backdropWebViews().front().empty());
   EXPECT_FALSE(state_.pageLoaded);
   // The loading screen stays uncovered.
   EXPECT_TRUE(IsWindowVisible(clockWindow_.loadingLabel()));
@@ -210,7 +245,8 @@ TEST_F(HostTest, FailedWebViewsLeaveTheWrappersEmptyAndLeavingStillWorks) {
   runtime_.configure("controller=error");
   host_.createWebViews();
   EXPECT_TRUE(host_.clockWebView().empty());
-  EXPECT_TRUE(host_.backdropWebView().empty());
+  ASSERT_EQ(host_.backdropWebViews().size(), 1u);
+  EXPECT_TRUE(host_.backdropWebViews().front().empty());
   EXPECT_FALSE(state_.pageLoaded);
   // Leaving before the clock view exists.
   host_.endWebViews();

@@ -1,5 +1,5 @@
 // Helpers for end-to-end tests and benchmarks that drive the clock screen and
-// the tray icon: finding the two clock windows, taking the clock down by
+// the tray icon: finding the clock windows, taking the clock down by
 // motion, the X cursor's visibility, and the tray icon and its menu.
 import fs from 'node:fs';
 import path from 'node:path';
@@ -36,35 +36,41 @@ export async function cursorShown(s) {
   return Number(stdout.trim()) > 0;
 }
 
-// ClockWindow ("tessaly") and BackdropWindow (no title) among the program's
-// X windows.
-export async function clockWindows(s) {
+// ClockWindow ("tessaly") and the backdrops (no title) among the program's X
+// windows, once `backdrops` of them exist: { clock, backdrops: [ids] }.
+export async function clockWindows(s, { backdrops = 1 } = {}) {
   return waitFor(async () => {
     const ids = (await s.xdotool('search', '--class', 'tessaly')).stdout.split('\n').filter(Boolean);
-    let clock, backdrop;
+    let clock;
+    const found = [];
     for (const id of ids) {
       const name = (await s.xdotool('getwindowname', id)).stdout.replace(/\n$/, '');
       const info = await s.windowInfo(id);
       if (name === 'tessaly') clock = id;
-      else if (name === '' && info.width > 100) backdrop = id;
+      else if (name === '' && info.width > 100) found.push(id);
     }
-    return clock && backdrop && { clock, backdrop };
-  }, { what: 'the two clock windows', timeout: 30000 });
+    return clock && found.length >= backdrops && { clock, backdrops: found };
+  }, { what: 'the clock windows', timeout: 30000 });
 }
 
 export async function clockUp(s, windows) {
   return (await s.windowInfo(windows.clock)).viewable;
 }
 
-// Whether each of the two clock windows is viewable.
-export async function viewable(s, windows) {
-  const [clock, backdrop] = await Promise.all([s.windowInfo(windows.clock), s.windowInfo(windows.backdrop)]);
-  return { clock: clock.viewable, backdrop: backdrop.viewable };
+async function viewables(s, windows) {
+  const infos = await Promise.all([windows.clock, ...windows.backdrops].map((id) => s.windowInfo(id)));
+  return infos.map((info) => info.viewable);
 }
 
+// Whether ClockWindow is viewable, and whether every backdrop is.
+export async function viewable(s, windows) {
+  const [clock, ...backdrops] = await viewables(s, windows);
+  return { clock, backdrop: backdrops.every(Boolean) };
+}
+
+// ClockWindow and every backdrop hidden.
 export async function bothHidden(s, windows) {
-  const v = await viewable(s, windows);
-  return !v.clock && !v.backdrop;
+  return (await viewables(s, windows)).every((v) => !v);
 }
 
 // Quick 40-pixel jumps 110 ms apart: no tick of the 100 ms timer sees two of

@@ -3,6 +3,8 @@
 //
 //   const display = await startDisplay();            // once per test file
 //   const app = await Session.start(display, { config: { 屏保亮度: '90' } });
+//   (startDisplay({ heads: [[1920, 1080], [1280, 1024]] }) gives two monitors;
+//   Session.start(display, { logPixels: 144 }) a display scale of 150 %.)
 //   const id = await app.waitForWindow('^tessaly$');
 //   ...
 //   await app.close();  await display.stop();
@@ -106,21 +108,54 @@ async function ensureTemplate() {
   });
 }
 
-// An X server of our own. Xvfb by default; { monitors: 2 } starts Xorg with the
-// dummy driver and two outputs (needs xserver-xorg-video-dummy and root).
-export async function startDisplay({ width = 1920, height = 1080 } = {}) {
-  await ensureTemplate();
-  let n = 60 + (process.pid % 30);
+function freeDisplayNumber(from) {
+  let n = from;
   while (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) n++;
-  const name = `:${n}`;
-  const proc = spawn('Xvfb', [name, '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'],
-    { stdio: 'ignore', detached: false });
+  return n;
+}
+
+async function startServer(cmd, args, name, env = process.env) {
+  const proc = spawn(cmd, [name, ...args], { stdio: 'ignore', env });
+  const exited = new Promise((r) => proc.on('exit', r));
   await waitFor(async () => (await sh('xdpyinfo', [], { ...process.env, DISPLAY: name })).code === 0,
-    { what: 'Xvfb' });
-  return {
-    name,
-    async stop() { proc.kill(); await sleep(100); },
+    { what: cmd });
+  return { proc, exited };
+}
+
+// An X server of our own: Xvfb with one screen, where the program runs inside
+// Wine's virtual desktop. With `heads` (a list of [width, height]) it is a
+// nested Xephyr with one Xinerama head each, inside a Xvfb canvas, and RandR
+// off so that Wine takes its Xinerama path; Xephyr lays the heads side by side
+// from left to right, the first one primary. Wine's virtual desktop is always
+// one monitor, so sessions on such a display run without it.
+export async function startDisplay({ width = 1920, height = 1080, heads } = {}) {
+  await ensureTemplate();
+  const servers = [];
+  const stop = async () => {
+    for (const { proc, exited } of servers.reverse()) {
+      proc.kill();
+      await Promise.race([exited, sleep(3000)]);
+    }
   };
+  try {
+    const first = freeDisplayNumber(60 + (process.pid % 30));
+    if (!heads) {
+      servers.push(await startServer('Xvfb', ['-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp'], `:${first}`));
+      return { name: `:${first}`, virtualDesktop: true, stop };
+    }
+    const canvas = [heads.reduce((w, [hw]) => w + hw, 0), Math.max(...heads.map(([, hh]) => hh))];
+    servers.push(await startServer('Xvfb', ['-screen', '0', `${canvas[0]}x${canvas[1]}x24`, '-nolisten', 'tcp'], `:${first}`));
+    const nested = `:${freeDisplayNumber(first + 1)}`;
+    servers.push(await startServer('Xephyr', ['+xinerama', '-extension', 'RANDR',
+      ...heads.flatMap(([w, h]) => ['-screen', `${w}x${h}`]), '-nolisten', 'tcp'], nested,
+    { ...process.env, DISPLAY: `:${first}` }));
+    let left = 0;
+    const monitors = heads.map(([w, h]) => { const m = { x: left, y: 0, width: w, height: h }; left += w; return m; });
+    return { name: nested, virtualDesktop: false, monitors, stop };
+  } catch (e) {
+    await stop();
+    throw e;
+  }
 }
 
 // One run of the program in a fresh prefix and a fresh program folder.
@@ -150,6 +185,20 @@ export class Session {
       if (fs.existsSync(from)) await fsp.copyFile(from, path.join(this.programDir, path.basename(from)));
     }
     if (this.options.config) await this.writeConfig(this.options.config);
+    // Display settings that Wine reads when its server starts: set them, then
+    // end that server before the session's own one.
+    const displaySettings = [];
+    if (this.options.logPixels) {
+      displaySettings.push(['add', 'HKCU\\Control Panel\\Desktop', '/v', 'LogPixels', '/t', 'REG_DWORD',
+        '/d', String(this.options.logPixels), '/f']);
+    }
+    if (this.display.virtualDesktop === false) {
+      displaySettings.push(['delete', 'HKCU\\Software\\Wine\\Explorer', '/v', 'Desktop', '/f']);
+    }
+    if (displaySettings.length) {
+      for (const args of displaySettings) await quiet('wine', ['reg', ...args], this.env, { timeout: 60000 });
+      await quiet('wineserver', ['-k'], this.env);
+    }
     await quiet('wineserver', ['-p'], this.env);
     await quiet('wine', ['cmd', '/c', 'exit'], this.env, { timeout: 60000 });
     for (const cmd of this.options.beforeLaunch ?? []) await this.wine(cmd);

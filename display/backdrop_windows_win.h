@@ -1,0 +1,37 @@
+// The backdrops: one BackdropWindow for each monitor beside the primary one
+// (a single one when there is no such monitor), each carrying a copy of the
+// clock. They are made once at start-up and kept for the process's life; the
+// screensaver shows, hides and raises them together, and the web view host
+// puts one web view in each.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <list>
+
+#include "display/backdrop_window_win.h"
+
+namespace tessaly {
+
+class BackdropWindows {
+ public:
+  using Created = std::function<void(BackdropWindow&)>;
+
+  // Creates one more backdrop; `created` runs during its creation. Returns the
+  // new window, or null when it could not be created, which leaves the list
+  // as it was.
+  BackdropWindow* add(Created created);
+
+  std::size_t size() const { return windows_.size(); }
+  bool empty() const { return windows_.empty(); }
+  auto begin() { return windows_.begin(); }
+  auto end() { return windows_.end(); }
+  auto begin() const { return windows_.begin(); }
+  auto end() const { return windows_.end(); }
+
+ private:
+  // A list, so that each window keeps the address its handle is bound to.
+  std::list<BackdropWindow> windows_;
+};
+
+}  // namespace tessaly
