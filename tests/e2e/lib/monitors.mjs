@@ -65,8 +65,10 @@ export async function coversEveryMonitor(display) {
 
     for (let n = 2; n <= 3; n++) {
       // Motion over ClockWindow takes every window down and closes every view.
+      // Without a window manager Wine takes a second or two to hide each
+      // window that fills a monitor, one after the other.
       await s.xdotool('mousemove', ...centre(clock));
-      await dismissClock(s, windows);
+      await dismissClock(s, windows, { timeout: 5000 + 2500 * others.length });
       const created = views(log(), 'Tessaly(?:Clock|Backdrop)Window');
       await waitFor(() => created.every((id) => log().includes(`view ${id} close`)), { what: 'every view closed' });
       assert.deepEqual((await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout.trim(), '',
