@@ -1,8 +1,8 @@
 // WebViewHost: the clock page in web views, one filling ClockWindow and one
 // filling each backdrop. A fresh environment and fresh web views are made at
 // start-up and at every entry into the screensaver; the ones they replace are
-// released then. The settings reach the page only through the
-// page file: the host runs no script in the page and sends it nothing.
+// released then. The settings reach the page only through the page file: the
+// host runs no script in the page and sends it nothing.
 #pragma once
 
 #include <windows.h>

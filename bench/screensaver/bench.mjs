@@ -66,7 +66,9 @@ const median = (xs) => {
 async function idleCpu(display) {
   const s = await Session.start(display);
   try {
-    await dismissClock(s, await clockWindows(s));
+    // Without a window manager Wine takes a second or two to hide each window
+    // that fills a monitor.
+    await dismissClock(s, await clockWindows(s), { timeout: 15000 });
     await sleep(2000);
     const app = s.app.proc.pid;
     const server = wineserverPid(s.prefix);
