@@ -1,29 +1,13 @@
-import { describe, it, before, after, afterEach } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   PAGE_TEXT, AMPM_ON, AMPM_OFF, BRIGHTNESS_HEAD, BRIGHTNESS_TAIL, patchPage, count,
-  launch, openPage, cleanScratch, shown, values, settle, at, pixels, cardBoxes, clickControl,
+  DEFAULTS, useBrowser, shown, values, settle, at, pixels, cardBoxes, clickControl,
 } from './helpers.mjs';
 
 const SAVED_KEYS = ['hourFormat', 'scale', 'brightness', 'showBg', 'showSecond', 'my_h', 'my_m', 'my_s'];
-const DEFAULTS = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, showSecond: true, my_h: 0, my_m: 0, my_s: 0 };
 
-let browser;
-const opened = [];
-async function open(options) {
-  const handle = await openPage(browser, options);
-  opened.push(handle);
-  return handle;
-}
-
-before(async () => { browser = await launch(); });
-afterEach(async () => {
-  while (opened.length) await opened.pop().context.close();
-});
-after(async () => {
-  await browser?.close();
-  cleanScratch();
-});
+const open = useBrowser();
 
 describe('page text', () => {
   it('holds each anchor once, in its role, and nothing else that the program could match', () => {
@@ -35,7 +19,8 @@ describe('page text', () => {
     assert.ok(PAGE_TEXT.includes(BRIGHTNESS_HEAD + 'e.brightness+60' + BRIGHTNESS_TAIL));
     // the hour card's properties and the clock row's style
     assert.match(PAGE_TEXT, /\{ msg: e\.num_h, ampm: 0 === e\.hourFormat, bg: e\.showBg \}/);
-    assert.match(PAGE_TEXT, /const rowStyle = \{[^}]*filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)"\s*\};\s*setStyles\(dom\.timer, rowStyle\)/);
+    // the clock row's brightness, which the cards draw
+    assert.match(PAGE_TEXT, /const rowLook = \{ filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)" \};\s*const factor = brightnessFactor\(rowLook\.filter\);/);
   });
 
   it('is UTF-8 without a byte-order mark, with CRLF at the end of every line', () => {
@@ -238,7 +223,7 @@ describe('settings', () => {
     const info = { hourFormat: 2, scale: 80, brightness: 40, showBg: false, showSecond: false, my_h: 3, my_m: 0, my_s: 0 };
     const { page } = await open({ time: at(9, 15, 0), info });
     assert.deepEqual(await values(page), ['你', '好']);
-    const row = await page.locator('.timer').evaluate(el => [el.style.transform, getComputedStyle(el).filter]);
+    const row = await page.locator('.timer').evaluate(el => [el.style.transform, el.dataset.filter]);
     assert.deepEqual(row, ['translateY(-50%) scale(0.8)', 'brightness(1)']);
     await settle(page);
     assert.deepEqual(await values(page), ['09', '15']);
@@ -259,6 +244,9 @@ describe('settings', () => {
 });
 
 describe('patched page', () => {
+  // the brightness the row is drawn with, and the CSS filter it carries (none: the cards draw it)
+  const rowFilter = page => page.locator('.timer').evaluate(el => ({ drawn: el.dataset.filter, css: getComputedStyle(el).filter }));
+
   const cases = [
     { name: '12-hour anchor, page format 0', hour12: true, stored: 0, expect: ['1', 'PM'] },
     { name: '24-hour anchor, page format 0', hour12: false, stored: 0, expect: ['13', ''] },
@@ -271,16 +259,16 @@ describe('patched page', () => {
       const { page, errors } = await open({ time: at(13, 5, 7), text, info: { ...DEFAULTS, hourFormat: c.stored } });
       await settle(page);
       assert.deepEqual((await shown(page))[0], c.expect);
-      assert.equal(await page.locator('.timer').evaluate(el => getComputedStyle(el).filter), 'brightness(1.2)');
+      assert.deepEqual(await rowFilter(page), { drawn: 'brightness(1.2)', css: 'none' });
       assert.deepEqual(errors, []);
     });
   }
 
-  it('filters the row at 1.2 whatever the page\'s own brightness slider says', async () => {
+  it('draws the row at 1.2 whatever the page\'s own brightness slider says', async () => {
     const text = patchPage(PAGE_TEXT, { hour12: false, brightness: 90 });
     const { page } = await open({ time: at(13, 5, 7), text, info: { ...DEFAULTS, brightness: 0 } });
     await settle(page);
-    assert.equal(await page.locator('.timer').evaluate(el => getComputedStyle(el).filter), 'brightness(1.2)');
+    assert.deepEqual(await rowFilter(page), { drawn: 'brightness(1.2)', css: 'none' });
     const b = (await cardBoxes(page))[0];
     const [[top]] = await pixels(page, [[b.x + b.w / 2, b.y + 0.05 * b.h]]);
     assert.ok(top >= 23 && top <= 28, `card top under brightness 1.2: ${top}`);

@@ -1,5 +1,6 @@
 // Shared set-up for the clock page tests: Debian's Chromium driven by playwright-core,
 // the page loaded from assets/clock with a paused fake clock.
+import { before, after, afterEach } from 'node:test';
 import { chromium } from 'playwright-core';
 import { readFileSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -22,6 +23,9 @@ export function patchPage(text, { hour12 = true, brightness = 90 } = {}) {
   if (head < 0 || tail < head) return text;
   return text.slice(0, head + BRIGHTNESS_HEAD.length) + (brightness + 30) + text.slice(tail);
 }
+
+// The page's own settings as it starts without a stored record.
+export const DEFAULTS = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, showSecond: true, my_h: 0, my_m: 0, my_s: 0 };
 
 export const count = (text, part) => text.split(part).length - 1;
 
@@ -49,7 +53,8 @@ export function cleanScratch() {
 // Opens the page in a fresh context (own storage) with the clock paused at `time`
 // (milliseconds, UTC, which is also the page's time zone). `info` is stored as the
 // "info" record before the page runs; `text` replaces the page's own text.
-export async function openPage(browser, { time, info, text, viewport = { width: 1280, height: 720 } } = {}) {
+// `style` is a style sheet added once the page has loaded.
+export async function openPage(browser, { time, info, text, style, viewport = { width: 1280, height: 720 } } = {}) {
   const context = await browser.newContext({ viewport, timezoneId: 'UTC' });
   const page = await context.newPage();
   const errors = [];
@@ -61,7 +66,28 @@ export async function openPage(browser, { time, info, text, viewport = { width: 
     await page.addInitScript(v => localStorage.setItem('info', v), typeof info === 'string' ? info : JSON.stringify(info));
   }
   await page.goto(pathToFileURL(pageFile(text)).href);
+  if (style) await page.addStyleTag({ content: style });
   return { page, context, errors };
+}
+
+// One browser for a test file; returns `open`, which opens a page (as openPage) that is
+// closed again after the test.
+export function useBrowser() {
+  let browser;
+  const opened = [];
+  before(async () => { browser = await launch(); });
+  afterEach(async () => {
+    while (opened.length) await opened.pop().context.close();
+  });
+  after(async () => {
+    await browser?.close();
+    cleanScratch();
+  });
+  return async options => {
+    const handle = await openPage(browser, options);
+    opened.push(handle);
+    return handle;
+  };
 }
 
 // What each card shows once its drawing is complete: [[value, label], ...] in row order.
@@ -91,6 +117,33 @@ export async function pixels(page, points) {
     ctx.drawImage(img, 0, 0);
     return points.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
   }, { data: png.toString('base64'), points });
+}
+
+// Compares two PNG images of the same size: the largest difference of any colour channel
+// and the first pixel [x, y] where it occurs.
+export async function imageDifference(page, a, b) {
+  return page.evaluate(async images => {
+    const data = await Promise.all(images.map(async png => {
+      const img = new Image();
+      img.src = 'data:image/png;base64,' + png;
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = img.width;
+      c.height = img.height;
+      const ctx = c.getContext('2d');
+      ctx.drawImage(img, 0, 0);
+      return { w: img.width, h: img.height, px: ctx.getImageData(0, 0, img.width, img.height).data };
+    }));
+    const [x, y] = data;
+    if (x.w !== y.w || x.h !== y.h) return { max: 256, at: null, sizes: [[x.w, x.h], [y.w, y.h]] };
+    let max = 0, at = null;
+    for (let i = 0; i < x.px.length; i++) {
+      if (i % 4 === 3) continue;
+      const d = Math.abs(x.px[i] - y.px[i]);
+      if (d > max) { max = d; at = [(i >> 2) % x.w, Math.floor((i >> 2) / x.w)]; }
+    }
+    return { max, at };
+  }, [a.toString('base64'), b.toString('base64')]);
 }
 
 export async function cardBoxes(page) {
