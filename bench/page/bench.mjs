@@ -5,8 +5,12 @@
 //   node bench.mjs [--secs 20] [--rounds 1] [--page path/to/clock.html]
 //
 // Prints the page size, the time to its first drawn frame, and for each page and each
-// setting the CPU time of the whole browser process tree per minute of display.
-// Absolute figures drift between runs on shared machines; compare the ratios.
+// setting the CPU time of the whole browser process tree per minute of display, with
+// the goals: with seconds at most 1.25 times the floor, without seconds at most 0.5 s
+// per minute above the blank page, and at most 40 KB of page. Without seconds a card
+// changes once a minute, so that page is measured for a whole minute at least.
+// Absolute figures drift between runs on shared machines; compare the ratios, and
+// interleave rounds (--rounds 2 or more) when the machine is busy.
 import { chromium } from 'playwright-core';
 import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -48,7 +52,7 @@ function treeCpuMs(pid) {
   return ticks * 1000 / TICKS_PER_SEC;
 }
 
-async function measure(url, info) {
+async function measure(url, info, seconds) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: launchArgs });
   try {
     const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
@@ -64,39 +68,41 @@ async function measure(url, info) {
     });
     await page.waitForTimeout(3000);
     const c0 = treeCpuMs(process.pid);
-    await page.waitForTimeout(secs * 1000);
+    await page.waitForTimeout(seconds * 1000);
     const c1 = treeCpuMs(process.pid);
-    return { firstPaint, cpuPerMin: (c1 - c0) * 60 / secs };
+    return { firstPaint, cpuPerMin: (c1 - c0) * 60 / seconds };
   } finally {
     await browser.close();
   }
 }
 
-// The same page with the clock row's brightness filter made invalid (and so dropped),
-// to show how much of the cost is that filter's compositing.
+// The page as the program deploys it: 12-hour display and its default brightness 90,
+// a factor of 1.2; and the page unpatched, at its own factor of 1.6.
 const scratch = mkdtempSync(join(tmpdir(), 'tessaly-bench-'));
-const unfilteredPath = join(scratch, 'clock-unfiltered.html');
+const deployedPath = join(scratch, 'clock.html');
 const pageText = readFileSync(pagePath, 'utf8');
 const head = 'filter: "brightness(" + (', tail = ') / 100 + ")"';
 const h = pageText.indexOf(head), t = pageText.lastIndexOf(tail);
-writeFileSync(unfilteredPath, h >= 0 && t > h ? pageText.slice(0, h + head.length) + 'NaN' + pageText.slice(t) : pageText);
+writeFileSync(deployedPath, h >= 0 && t > h ? pageText.slice(0, h + head.length) + '120' + pageText.slice(t) : pageText);
 
 const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
+const deployed = pathToFileURL(deployedPath).href;
 const runs = [
   { name: 'blank.html', url: pathToFileURL(here('blank.html')).href },
   { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
-  { name: 'clock, seconds shown', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
-  { name: 'clock, seconds hidden', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: false } },
-  { name: 'clock, seconds, no filter', url: pathToFileURL(unfilteredPath).href, info: { ...base, showSecond: true } },
+  { name: 'clock, seconds shown', url: deployed, info: { ...base, showSecond: true } },
+  { name: 'clock, seconds hidden', url: deployed, info: { ...base, showSecond: false }, minSecs: 60 },
+  { name: 'clock, seconds, unpatched', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
 ];
 
 console.log(`page: ${pagePath}`);
-console.log(`page bytes: ${statSync(pagePath).size}`);
-console.log(`measuring ${secs} s per page, ${rounds} round(s)`);
+const pageBytes = statSync(pagePath).size;
+console.log(`page bytes: ${pageBytes}`);
+console.log(`measuring ${secs} s per page (seconds hidden: ${Math.max(secs, 60)} s), ${rounds} round(s)`);
 const totals = Object.fromEntries(runs.map(r => [r.name, { cpu: 0, paint: 0 }]));
 for (let round = 1; round <= rounds; round++) {
   for (const run of runs) {
-    const m = await measure(run.url, run.info);
+    const m = await measure(run.url, run.info, Math.max(secs, run.minSecs ?? 0));
     totals[run.name].cpu += m.cpuPerMin / rounds;
     totals[run.name].paint += m.firstPaint / rounds;
     console.log(`  round ${round} ${run.name.padEnd(26)} cpu ${(m.cpuPerMin / 1000).toFixed(2).padStart(6)} s/min` +
@@ -111,4 +117,12 @@ for (const run of runs) {
   console.log(`${run.name.padEnd(28)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
     `${(Number.isNaN(t.paint) ? "-" : t.paint.toFixed(0)).padStart(17)}`);
 }
+const cpu = name => totals[name].cpu / 1000;
+const verdict = ok => (ok ? 'met' : 'NOT met');
+const ratio = cpu('clock, seconds shown') / cpu('floor.html');
+const above = cpu('clock, seconds hidden') - cpu('blank.html');
+console.log('');
+console.log(`with seconds / floor.html:      ${ratio.toFixed(2)} (goal at most 1.25: ${verdict(ratio <= 1.25)})`);
+console.log(`without seconds - blank.html:   ${above.toFixed(2)} s per minute (goal at most 0.5: ${verdict(above <= 0.5)})`);
+console.log(`page weight:                    ${(pageBytes / 1024).toFixed(1)} KB (goal at most 40 KB: ${verdict(pageBytes <= 40 * 1024)})`);
 rmSync(scratch, { recursive: true, force: true });
