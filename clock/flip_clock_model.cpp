@@ -41,7 +41,9 @@ ClockValues valuesAt(int hour, int minute, int second, bool twelveHour) {
 }
 
 double brightnessFactor(int brightness) {
-  return (static_cast<double>(brightness) + 30) / 100;
+  const double factor = (static_cast<double>(brightness) + 30) / 100;
+  // The browser drops a negative brightness filter: the row keeps its colours.
+  return factor < 0 ? 1 : factor;
 }
 
 double flipAngle(double elapsedMs) {

@@ -35,7 +35,8 @@ struct ClockValues {
 ClockValues valuesAt(int hour, int minute, int second, bool twelveHour);
 
 // The brightness the clock row is drawn with: the settings' brightness plus 30,
-// over 100.
+// over 100. A negative factor is invalid in the page's filter, which then
+// leaves the colours as they are.
 double brightnessFactor(int brightness);
 
 inline constexpr double kFlipMs = 600;

@@ -40,6 +40,8 @@ TEST(FlipClockValues, BrightnessAsThePatchedPageEvaluatesIt) {
   EXPECT_DOUBLE_EQ(brightnessFactor(90), 1.2);
   EXPECT_DOUBLE_EQ(brightnessFactor(150), 1.8);
   EXPECT_DOUBLE_EQ(brightnessFactor(0), 0.3);
+  EXPECT_DOUBLE_EQ(brightnessFactor(-30), 0);
+  EXPECT_DOUBLE_EQ(brightnessFactor(-31), 1);
 }
 
 TEST(FlipTiming, FramesThroughTheFlip) {
