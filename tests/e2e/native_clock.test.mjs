@@ -20,11 +20,13 @@ after(async () => { await display?.stop(); });
 const cards = [48, 672, 1296].map((x) => ({ x, y: 293, width: 576, height: 576 }));
 
 // What one card reads, by OCR of its inverted picture. The digits are light on a
-// dark card; inverted and thresholded they are black on white.
+// dark card: thresholded, their strokes closed across the black gap of the
+// middle line, then inverted, they are black on white.
 async function readCard(s, shot, card, i) {
   const file = path.join(s.dir, `card${i}.png`);
   await run('convert', [shot, '-crop', `${card.width}x${card.height}+${card.x}+${card.y}`, '+repage',
-    '-colorspace', 'gray', '-negate', '-threshold', '50%', '-resize', '50%', file]);
+    '-colorspace', 'gray', '-threshold', '50%', '-morphology', 'Close', 'Rectangle:1x15', '-negate',
+    '-resize', '40%', '-bordercolor', 'white', '-border', '20', file]);
   const { stdout } = await run('tesseract', [file, 'stdout', '--psm', '7', '-c',
     'tessedit_char_whitelist=0123456789'], { env: { ...process.env, OMP_THREAD_LIMIT: '1' } });
   return stdout.trim();
@@ -70,8 +72,11 @@ test('without a runtime the program draws the clock: the time, 24 hours, brightn
     const s = await Session.start(display, { config: { 小时制: '24小时', 屏保亮度: '150' } });
     try {
       const windows = await clockWindows(s);
-      const first = await waitFor(async () => { const r = await readClock(s, 'first'); return showsTime(r) && r; },
-        { what: 'the time on the cards', timeout: 30000 });
+      let last;
+      const first = await waitFor(async () => { last = await readClock(s, 'first'); return showsTime(last) && last; },
+        { what: 'the time on the cards', timeout: 30000 }).catch((e) => {
+        throw new Error(`${e.message}: read ${last?.read} at ${last?.at}`);
+      });
       // The hour of the day as it is, and no AM/PM label where twelve-hour mode puts it.
       assert.equal(first.read[0], String(first.at.getHours()));
       assert.ok(await lightest(first.shot, { x: 48 + 40, y: 293 + 60, width: 70, height: 50 }) < 60, 'no label');
