@@ -117,16 +117,30 @@ Image paintFace(const CardGlyphs& glyphs, double brightness) {
   const int size = glyphs.size;
   Image face{size, size, std::vector<std::uint32_t>(std::size_t(size) * size)};
   const Rgb label = labelColour(glyphs.labelIsAm);
+  const double radius = kCornerRadius * size / kCardUnits;
+  std::uint32_t shades[256];  // one row's colour for each coverage of the number
   for (int y = 0; y < size; ++y) {
     const double t = (y + 0.5) / size;
     const Rgb card = cardColour(t), number = numberColour(t);
     const double gap = gapCoverage(y, size);
+    auto colour = [&](std::uint8_t numberCover, std::uint8_t labelCover) {
+      Rgb c = mix(card, number, numberCover / 255.0);
+      if (labelCover) c = mix(c, label, labelCover / 255.0);
+      return mix(c, grey(0), gap);
+    };
+    for (int g = 0; g < 256; ++g)
+      shades[g] = premultiplied(colour(std::uint8_t(g), 0), brightness, 1);
+    const bool cornerRow = std::min(y, size - 1 - y) < radius;
     for (int x = 0; x < size; ++x) {
       const std::size_t i = std::size_t(y) * size + x;
-      Rgb c = mix(card, number, glyphs.number[i] / 255.0);
-      if (!glyphs.label.empty()) c = mix(c, label, glyphs.label[i] / 255.0);
-      c = mix(c, grey(0), gap);
-      face.pixels[i] = premultiplied(c, brightness, cardCoverage(x, y, size));
+      const std::uint8_t labelCover = glyphs.label.empty() ? 0 : glyphs.label[i];
+      const bool corner = cornerRow && std::min(x, size - 1 - x) < radius;
+      if (!labelCover && !corner) {
+        face.pixels[i] = shades[glyphs.number[i]];
+      } else {
+        face.pixels[i] = premultiplied(colour(glyphs.number[i], labelCover), brightness,
+                                       corner ? cardCoverage(x, y, size) : 1);
+      }
     }
   }
   return face;

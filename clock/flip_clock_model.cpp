@@ -36,7 +36,8 @@ CardValue splitHour(std::string_view value, bool ampm) {
 }
 
 ClockValues valuesAt(int hour, int minute, int second, bool twelveHour) {
-  return {splitHour(std::to_string(hour), twelveHour), {twoDigits(minute), ""},
+  return {splitHour(std::to_string(hour), twelveHour),
+          {twoDigits(minute), ""},
           {twoDigits(second), ""}};
 }
 

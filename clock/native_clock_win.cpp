@@ -14,9 +14,10 @@ using flipclock::FlipFrame;
 
 constexpr UINT_PTR kSecondTimer = 1;
 constexpr UINT_PTR kFrameTimer = 2;
-// About one frame per display refresh: the system timer's granularity is
-// 15.6 ms on Windows, so asking for 15 gives one tick per period there.
-constexpr UINT kFrameMs = 15;
+// About 32 frames a second: two periods of the system timer's 15.6 ms on
+// Windows. Twice that rate looks little smoother on a card that moves for
+// 600 ms, and costs half as much CPU again.
+constexpr UINT kFrameMs = 30;
 
 // The page draws bold 660-unit Arial for the number and 80 units for the
 // label, centred on their points with the "middle" baseline, which in the
@@ -55,6 +56,25 @@ UniqueFont cardFont(HDC dc, int pixels) {
     if (_wcsicmp(got, face) == 0) break;
   }
   return font;
+}
+
+// Whether another visible window of this process lies above `view`'s
+// top-level window and covers it whole, as ClockWindow covers BackdropWindow
+// on a machine with one monitor. Nothing of a covered clock needs drawing.
+bool covered(HWND view) {
+  const HWND root = GetAncestor(view, GA_ROOT);
+  RECT mine{};
+  GetWindowRect(root, &mine);
+  const DWORD process = GetCurrentProcessId();
+  for (HWND above = GetWindow(root, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(above, &owner);
+    if (owner != process || !IsWindowVisible(above)) continue;
+    RECT theirs{}, both{};
+    GetWindowRect(above, &theirs);
+    if (IntersectRect(&both, &theirs, &mine) && EqualRect(&both, &mine)) return true;
+  }
+  return false;
 }
 
 std::wstring wide(const std::string& ascii) {
@@ -101,9 +121,8 @@ NativeClockView::~NativeClockView() {
 bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLook& look) {
   destroy();
   look_ = look;
-  const HWND view =
-      createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left, area.top,
-                   area.right - area.left, area.bottom - area.top, parent);
+  const HWND view = createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top, parent);
   if (!view) return false;
   // Above the loading screen's controls.
   SetWindowPos(view, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
@@ -133,7 +152,8 @@ double NativeClockView::nowMs() const {
 }
 
 void NativeClockView::layout(int width, int height) {
-  const std::vector<flipclock::CardBox> boxes = flipclock::layoutCards(width, height, look_.seconds);
+  const std::vector<flipclock::CardBox> boxes =
+      flipclock::layoutCards(width, height, look_.seconds);
   const bool resized = cards_.size() != boxes.size() ||
                        (!cards_.empty() && cards_.front().box.size != boxes.front().size);
   if (!resized) {
@@ -149,10 +169,14 @@ void NativeClockView::layout(int width, int height) {
     Card& card = cards_[i];
     card.box = boxes[i];
     card.model = flipclock::FlipCard(values[i]);
-    if (card.box.size <= 0 || !card.surface.make(card.box.size)) continue;
-    card.shownFace = faceOf(card.model.shown(), card.box.size);
-    flipclock::composeCard(card.shownFace, card.shownFace, {}, {0, card.box.size},
-                           card.surface.bits, card.box.size);
+    if (card.box.size > 0) card.surface.make(card.box.size);
+  }
+}
+
+void NativeClockView::ensureFaces(Card& card) {
+  if (card.shownFace.empty()) card.shownFace = faceOf(card.model.shown(), card.box.size);
+  if (card.model.flipping() && card.nextFace.empty()) {
+    card.nextFace = faceOf(card.model.next(), card.box.size);
   }
 }
 
@@ -163,7 +187,8 @@ flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
     fontSize_ = size;
     glyphs_.make(size);
     numberFont_ = cardFont(glyphs_.dc.get(), numberPx);
-    labelFont_ = cardFont(glyphs_.dc.get(), std::max(1, static_cast<int>(std::lround(kLabelFont * unit))));
+    labelFont_ =
+        cardFont(glyphs_.dc.get(), std::max(1, static_cast<int>(std::lround(kLabelFont * unit))));
   }
   flipclock::CardGlyphs glyphs;
   glyphs.size = size;
@@ -189,7 +214,8 @@ flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
     SelectObject(dc, old);
     GdiFlush();
     mask.resize(count);
-    for (std::size_t i = 0; i < count; ++i) mask[i] = static_cast<std::uint8_t>(glyphs_.bits[i] >> 8);
+    for (std::size_t i = 0; i < count; ++i)
+      mask[i] = static_cast<std::uint8_t>(glyphs_.bits[i] >> 8);
   };
   render(numberFont_.get(), value.text, 400, 0, kNumberFont, glyphs.number);
   if (look_.twelveHour && !value.label.empty()) {
@@ -211,14 +237,18 @@ void NativeClockView::tick() {
   scheduleTick();
   const auto values = asCards(valuesNow(look_.twelveHour));
   const double now = nowMs();
+  // A covered view only keeps its cards' values: no frames, nothing drawn.
+  const bool hidden = covered(hwnd());
   bool started = false;
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     Card& card = cards_[i];
-    if (!card.surface.bits || !card.model.update(values[i], now)) continue;
-    card.nextFace = faceOf(card.model.next(), card.box.size);
+    if (!card.surface.bits) continue;
+    if (card.model.flipping()) advance(card, now, !hidden);
+    if (!card.model.update(values[i], now)) continue;
     card.frame = flipclock::flipFrameAt(0);
     started = true;
   }
+  if (hidden) return;
   if (started && !framesRunning_) {
     framesRunning_ = true;
     SetTimer(hwnd(), kFrameTimer, kFrameMs, nullptr);
@@ -226,26 +256,36 @@ void NativeClockView::tick() {
   if (started) frame();
 }
 
+bool NativeClockView::advance(Card& card, double now, bool draw) {
+  const FlipFrame next = card.model.advance(now);
+  const flipclock::RowSpan rows = flipclock::rowsChanged(card.frame, next, card.box.size);
+  const bool done = next.phase == FlipFrame::Phase::kDone;
+  // Frames in which the moving edge would travel less than a pixel wait,
+  // as the page's do.
+  if (!done && next.phase == card.frame.phase &&
+      std::abs(next.oldUpper - card.frame.oldUpper) * card.box.size / 2 < 1 &&
+      std::abs(next.newLower - card.frame.newLower) * card.box.size / 2 < 1) {
+    return true;
+  }
+  card.frame = next;
+  if (done) {
+    card.shownFace = std::move(card.nextFace);
+    card.nextFace = {};
+  }
+  if (draw && !rows.empty()) {
+    // Composed when painted: a window that nothing of shows composes nothing.
+    const RECT dirty{card.box.left, card.box.top + rows.top, card.box.left + card.box.size,
+                     card.box.top + rows.bottom};
+    InvalidateRect(hwnd(), &dirty, FALSE);
+  }
+  return !done;
+}
+
 void NativeClockView::frame() {
   const double now = nowMs();
   bool anyFlipping = false;
   for (Card& card : cards_) {
-    if (!card.model.flipping()) continue;
-    const FlipFrame next = card.model.advance(now);
-    flipclock::RowSpan rows = flipclock::rowsChanged(card.frame, next, card.box.size);
-    card.frame = next;
-    if (next.phase == FlipFrame::Phase::kDone) {
-      card.shownFace = std::move(card.nextFace);
-      card.nextFace = {};
-    } else {
-      anyFlipping = true;
-    }
-    if (rows.empty()) continue;
-    flipclock::composeCard(card.shownFace, card.nextFace.empty() ? card.shownFace : card.nextFace,
-                           card.frame, rows, card.surface.bits, card.box.size);
-    const RECT dirty{card.box.left, card.box.top + rows.top, card.box.left + card.box.size,
-                     card.box.top + rows.bottom};
-    InvalidateRect(hwnd(), &dirty, FALSE);
+    if (card.model.flipping() && advance(card, now, true)) anyFlipping = true;
   }
   if (!anyFlipping) {
     framesRunning_ = false;
@@ -257,13 +297,20 @@ void NativeClockView::paint() {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd(), &ps);
   if (!dc) return;
-  GdiFlush();
-  for (const Card& card : cards_) {
+  for (Card& card : cards_) {
     if (!card.surface.bits) continue;
     const RECT box{card.box.left, card.box.top, card.box.left + card.box.size,
                    card.box.top + card.box.size};
     RECT part{};
     if (!IntersectRect(&part, &box, &ps.rcPaint)) continue;
+    ensureFaces(card);
+    const flipclock::Image& next = card.nextFace.empty() ? card.shownFace : card.nextFace;
+    if (!card.shownFace.empty() && !next.empty()) {
+      flipclock::composeCard(card.shownFace, next, card.frame,
+                             {part.top - box.top, part.bottom - box.top}, card.surface.bits,
+                             card.box.size);
+    }
+    GdiFlush();
     BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top,
            card.surface.dc.get(), part.left - box.left, part.top - box.top, SRCCOPY);
     ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);

@@ -56,15 +56,20 @@ class NativeClockView : public Window<NativeClockView> {
   struct Card {
     flipclock::FlipCard model{{}};
     flipclock::CardBox box;
-    flipclock::FlipFrame frame;   // as last composed into `surface`
-    flipclock::Image shownFace;   // face of model.shown()
-    flipclock::Image nextFace;    // face of model.next() while flipping
+    flipclock::FlipFrame frame;  // the frame to paint
+    flipclock::Image shownFace;  // face of model.shown()
+    flipclock::Image nextFace;   // face of model.next() while flipping
     Surface surface;
   };
 
   void layout(int width, int height);
+  // Renders the faces a card's next paint needs.
+  void ensureFaces(Card& card);
   void tick();
   void frame();
+  // Moves a flipping card to the frame at `now`; with `draw`, invalidates the
+  // rows that changed. Returns whether the card still flips.
+  bool advance(Card& card, double now, bool draw);
   void scheduleTick();
   void paint();
   flipclock::Image faceOf(const flipclock::CardValue& value, int size);

@@ -98,11 +98,10 @@ TEST(FlipTiming, RowsThatChangeBetweenFrames) {
     FlipFrame before, after;
     RowSpan rows;
   } cases[] = {
-      {start, folding, {0, 100}},         // the whole upper half moves at first
-      {folding, middle, {6, 101}},        // 0.924 of 100 rows: from row 100 - 93 - 1
-      {folding, unfolding, {6, 194}},     // across the middle line both halves change
-      {middle, unfolding, {100, 194}},
-      {unfolding, done, {100, 200}},      // the final lower half
+      {start, folding, {0, 100}},      // the whole upper half moves at first
+      {folding, middle, {6, 101}},     // 0.924 of 100 rows: from row 100 - 93 - 1
+      {folding, unfolding, {6, 194}},  // across the middle line both halves change
+      {middle, unfolding, {100, 194}}, {unfolding, done, {100, 200}},  // the final lower half
   };
   for (const auto& c : cases) EXPECT_EQ(rowsChanged(c.before, c.after, 200), c.rows);
 }
