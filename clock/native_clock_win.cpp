@@ -124,6 +124,12 @@ bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLoo
   const HWND view = createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left,
                                  area.top, area.right - area.left, area.bottom - area.top, parent);
   if (!view) return false;
+  // Wine sends WM_SIZE during creation; Windows need not.
+  if (cards_.empty()) {
+    RECT client{};
+    GetClientRect(view, &client);
+    layout(client.right, client.bottom);
+  }
   // Above the loading screen's controls.
   SetWindowPos(view, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
