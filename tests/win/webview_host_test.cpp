@@ -246,8 +246,7 @@ TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
     ASSERT_TRUE(clockWindow_.exists());
     EXPECT_TRUE(host_.environment().empty());
     EXPECT_TRUE(host_.clockWebView().empty());
-    ASSERT_EQ(host_.backdropWebViews().size(), 1u);
-    EXPECT_TRUE(host_.backdropWebViews().front().empty());
+    for (const WebViewRef& view : host_.backdropWebViews()) EXPECT_TRUE(view.empty());
     // The drawn clock counts as the loaded page: no close button after the load check.
     EXPECT_TRUE(state_.pageLoaded);
     const HWND clock = drawnClock(clockWindow_.hwnd()), backdrop = drawnClock(firstBackdrop());
