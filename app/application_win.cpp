@@ -28,7 +28,10 @@ void Application::startUp() {
   // show the clock.
   for (const Rect& placement : backdropPlacements(displayInfo_.secondaryMonitors())) {
     BackdropWindow* backdrop =
-        backdropWindows_.add([this](BackdropWindow& made) { layoutBackdropWindow(made); });
+        backdropWindows_.add([this](BackdropWindow& made) {
+          made.onSized([this] { webViewHost_.backdropSized(); });
+          layoutBackdropWindow(made);
+        });
     if (backdrop) backdrop->placeOnMonitor(placement);
   }
   createWebViews();

@@ -1,6 +1,7 @@
 #include "clock/webview_host_win.h"
 
 #include "app/paths_win.h"
+#include "clock/flip_clock_model.h"
 #include "clock/page_address.h"
 
 namespace tessaly {
@@ -39,6 +40,12 @@ void WebViewHost::createWebViews() {
   // At start-up this is where ClockWindow is first made; its creation loads
   // the settings and patches the page before the web views load it.
   if (!clockWindow_.exists()) clockWindow_.create();
+  if (environment_.empty()) {
+    showNativeClocks();
+    return;
+  }
+  clockNativeClock_.destroy();
+  backdropNativeClocks_.clear();
 
   RECT client{};
   GetClientRect(clockWindow_.hwnd(), &client);
@@ -89,7 +96,22 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   state_.pageLoaded = true;
 }
 
+void WebViewHost::showNativeClocks() {
+  const NativeClockLook look{state_.settings.hourMode == kHour12,
+                             flipclock::brightnessFactor(state_.settings.brightness), true};
+  RECT client{};
+  GetClientRect(clockWindow_.hwnd(), &client);
+  clockNativeClock_.create(clockWindow_.hwnd(), client, look);
+  backdropNativeClocks_.clear();
+  for (const BackdropWindow& backdrop : backdropWindows_) {
+    GetClientRect(backdrop.hwnd(), &client);
+    backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
+  }
+  state_.pageLoaded = true;
+}
+
 void WebViewHost::fitWebViewToClient() {
+  clockNativeClock_.fitToParent();
   if (clockWebView_.empty() || !clockWindow_.exists()) return;
   RECT client{};
   GetClientRect(clockWindow_.hwnd(), &client);
@@ -99,6 +121,8 @@ void WebViewHost::fitWebViewToClient() {
 void WebViewHost::endWebViews() {
   clockWebView_.close();
   for (const WebViewRef& view : backdropWebViews_) view.close();
+  clockNativeClock_.destroy();
+  backdropNativeClocks_.clear();
   state_.pageLoaded = true;
 }
 
@@ -107,6 +131,8 @@ void WebViewHost::releaseWebViews() {
   backdropWebViews_.clear();
   clockWebView_.reset();
   clockHandler_.pageAddress.clear();
+  clockNativeClock_.destroy();
+  backdropNativeClocks_.clear();
 }
 
 }  // namespace tessaly

@@ -3,15 +3,20 @@
 // start-up and at every entry into the screensaver; the ones they replace are
 // released then. The settings reach the page only through the page file: the
 // host runs no script in the page and sends it nothing.
+// When the component cannot make an environment (no runtime, or a runtime
+// that fails to start), ClockWindow and every backdrop show the native clock
+// instead.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
+#include <list>
 #include <vector>
 
 #include "app/app_state.h"
 #include "clock/component_ref_win.h"
+#include "clock/native_clock_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 
@@ -27,11 +32,17 @@ class WebViewHost {
   // Builds a new environment, creates ClockWindow when it does not exist yet,
   // then makes the web views and starts loading the page in them.
   void createWebViews();
-  // Sizes the ClockWindow web view to the window's client area.
+  // Sizes the ClockWindow web view, or its native clock, to the window's
+  // client area.
   void fitWebViewToClient();
+  // A backdrop's size changed: its native clock follows (its web view keeps
+  // the size it was made with).
+  void backdropSized() {
+    for (NativeClockView& clock : backdropNativeClocks_) clock.fitToParent();
+  }
   // The screensaver ended: closes every web view, so that the browser
-  // processes end and their memory goes while the clock is not shown. Sets
-  // pageLoaded.
+  // processes end and their memory goes while the clock is not shown, and
+  // takes down the native clocks. Sets pageLoaded.
   void endWebViews();
   // Gives back every object of the component; at the normal end of the process.
   void releaseWebViews();
@@ -41,6 +52,7 @@ class WebViewHost {
   // In the order of the backdrops; empty where a view could not be made.
   const std::vector<WebViewRef>& backdropWebViews() const { return backdropWebViews_; }
   const std::string& userDataFolder() const { return userDataFolder_; }
+  bool showsNativeClock() const { return clockNativeClock_.exists(); }
 
  private:
   struct ClockHandler : edgeview_Handler {
@@ -52,6 +64,8 @@ class WebViewHost {
   static const edgeview_HandlerTable kClockHandlerTable;
 
   void onClockWebViewCreated(const edgeview_Ref* lent);
+  // The clock without a runtime; it counts as the loaded page.
+  void showNativeClocks();
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
 
@@ -67,6 +81,10 @@ class WebViewHost {
   EnvironmentRef environment_;
   WebViewRef clockWebView_;
   std::vector<WebViewRef> backdropWebViews_;
+  NativeClockView clockNativeClock_;
+  // One for each backdrop, in their order; a list, as each view is bound to
+  // its address.
+  std::list<NativeClockView> backdropNativeClocks_;
 };
 
 }  // namespace tessaly

@@ -33,6 +33,9 @@ LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
       SendMessageW(loadingLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(loadingFont_.get()), TRUE);
       if (created_) created_();
       return 0;
+    case WM_SIZE:
+      if (sized_) sized_();
+      return 0;
     case WM_CTLCOLORSTATIC:
       return paintLoadingLabel(reinterpret_cast<HDC>(wParam));
     default:

@@ -23,6 +23,8 @@ class BackdropWindow : public Window<BackdropWindow> {
 
   // `created` runs during creation, before create() returns.
   bool create(std::function<void()> created);
+  // Runs at every size change (the clock drawn without a runtime follows it).
+  void onSized(std::function<void()> sized) { sized_ = std::move(sized); }
   // Moves the window and centres "Loading" on the size it really got.
   void applyLayout(const Rect& window);
   // Moves the window to where it goes on its monitor.
@@ -32,6 +34,7 @@ class BackdropWindow : public Window<BackdropWindow> {
 
  private:
   std::function<void()> created_;
+  std::function<void()> sized_;
   HWND loadingLabel_ = nullptr;
   UniqueFont loadingFont_;
 };

@@ -103,11 +103,15 @@ test('with a custom threshold the clock returns after that idle time, and clicks
 
 for (const scale of scales) {
   test(`at ${scale.name}, a hotkey entry whose clock view never comes offers the close button after three seconds; it ends the process with 0`,
-    { skip: !haveBuild() }, async () => {
+    { skip: !haveRuntime() }, async () => {
       const closeButton = { ...scale.button, width: 136, height: 104 };
       const hint = { ...scale.hint, width: 360, height: 120 };
-      const s = await Session.start(display, { logPixels: scale.logPixels });
+      // A runtime that starts but cannot make a web view: without any runtime the
+      // program would draw its own clock instead.
+      const s = await Session.start(display, { logPixels: scale.logPixels, launch: false });
       try {
+        await installRuntime(s, { config: 'controller=fail' });
+        await s.launch();
         const windows = await clockWindows(s);
         const { x, y, width, height } = await s.windowInfo(windows.clock);
         assert.deepEqual({ x, y, width, height }, { x: 0, y: 0, ...scale.window });

@@ -1,14 +1,13 @@
 // The web views: the program finds the stand-in runtime (tests/fakeruntime)
 // through the registry as it would find the real one, shows the clock page in
 // both windows, closes them on leaving and replaces them on entering; without
-// a runtime it keeps the loading screen; without its component it ends with a
-// message.
+// its component it ends with a message. (Without a runtime the program draws
+// its own clock: native_clock.test.mjs.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import { haveRuntime, builtRuntime, installRuntime } from './lib/runtime.mjs';
 
@@ -42,6 +41,8 @@ test('start-up shows the page in a web view over each window', { skip: !haveRunt
       /folder=C:\\users\\[^\\]+\\Temp\\EdgeViewCache type=0/);
     // The stand-in paints its view magenta: the loading screen is covered.
     await waitFor(async () => (await s.pixel(300, 700)).join() === magenta.join(), { what: 'the painted view' });
+    // No clock of the program's own over or beside the page: the first card's place is the view's.
+    assert.deepEqual(await s.pixel(48 + 288, 293 + 10), magenta);
   } finally {
     await s.close();
   }
@@ -73,23 +74,6 @@ test('leaving closes both views; entering makes new ones and lets go of the old 
   }
 });
 
-test('without a runtime the loading screen stays and the program keeps running', { skip: !haveBuild() }, async () => {
-  const s = await Session.start(display);
-  try {
-    const id = await s.waitForWindow('^tessaly$');
-    // "Loading" in light grey on black, in the middle of the screen.
-    await waitFor(async () => {
-      const shot = path.join(s.dir, 'loading.png');
-      await s.screenshot(shot, { x: 768, y: 476, width: 384, height: 128 });
-      return fs.statSync(shot).size > 0 && (await greyPixels(shot)) > 200;
-    }, { what: 'the loading label' });
-    assert.equal((await s.windowInfo(id)).viewable, true);
-    assert.equal(s.app.proc.exitCode, null);
-  } finally {
-    await s.close();
-  }
-});
-
 test('a missing component or export ends the program with a message', { skip: !haveBuild() }, async () => {
   const cases = [
     { name: 'no edgeview.dll', setUp: (dir) => fs.rmSync(path.join(dir, 'edgeview.dll'), { force: true }) },
@@ -111,10 +95,3 @@ test('a missing component or export ends the program with a message', { skip: !h
     }
   }
 });
-
-// Pixels of a screenshot that are light grey, as the loading text is drawn.
-async function greyPixels(file) {
-  const out = execFileSync('convert', [file, '-fuzz', '10%', '-fill', 'white', '-opaque', '#bbbbbb',
-    '-fill', 'black', '+opaque', 'white', '-format', '%[fx:int(mean*w*h)]', 'info:']).toString();
-  return Number(out.trim());
-}

@@ -34,6 +34,11 @@ class TemporaryFolderSwitch {
   DWORD savedLength_ = 0;
 };
 
+// The program's own clock in a window, or null.
+HWND drawnClock(HWND window) {
+  return FindWindowExW(window, nullptr, NativeClockView::className(), nullptr);
+}
+
 class HostTest : public ::testing::Test, public ClockWindow::Events {
  protected:
   void SetUp() override {
@@ -85,6 +90,9 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
 
   ASSERT_TRUE(clockWindow_.exists()) << "the host creates ClockWindow when it is missing";
   EXPECT_TRUE(state_.pageLoaded);
+  // With a runtime the page is the clock: nothing of the program's own.
+  EXPECT_EQ(drawnClock(clockWindow_.hwnd()), nullptr);
+  EXPECT_EQ(drawnClock(firstBackdrop()), nullptr);
   const SIZE clock = clientSize(clockWindow_.hwnd());
   const std::string address = pageAddressOf(clockPagePath());
   const std::vector<std::string> expected = {
@@ -222,22 +230,42 @@ TEST_P(HostWithBackdrops, LeavingClosesEveryViewAndEnteringReplacesThemReleasing
 INSTANTIATE_TEST_SUITE_P(Monitors, HostWithBackdrops, ::testing::Values(1, 2),
                          [](const auto& info) { return std::to_string(info.param) + "Backdrops"; });
 
-TEST_F(HostTest, WithoutARuntimeNothingIsMadeAndNothingFails) {
-  host_.createWebViews();
-  ASSERT_TRUE(clockWindow_.exists());
-  EXPECT_TRUE(host_.environment().empty());
-  EXPECT_TRUE(host_.clockWebView().empty());
-  ASSERT_EQ(host_.backdropWebViews().size(), 1u);
-  EXPECT_TRUE(host_.backdropWebViews().front().empty());
-  EXPECT_FALSE(state_.pageLoaded);
-  // The loading screen stays uncovered.
-  EXPECT_TRUE(IsWindowVisible(clockWindow_.loadingLabel()));
-  EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
+  const struct {
+    const char* what;
+    const char* config;  // null: no runtime installed
+  } cases[] = {{"no runtime", nullptr}, {"the environment fails", "environment=fail"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.config) {
+      runtime_.install();
+      runtime_.configure(c.config);
+    }
+    state_.pageLoaded = false;
+    host_.createWebViews();
+    ASSERT_TRUE(clockWindow_.exists());
+    EXPECT_TRUE(host_.environment().empty());
+    EXPECT_TRUE(host_.clockWebView().empty());
+    for (const WebViewRef& view : host_.backdropWebViews()) EXPECT_TRUE(view.empty());
+    // The drawn clock counts as the loaded page: no close button after the load check.
+    EXPECT_TRUE(state_.pageLoaded);
+    const HWND clock = drawnClock(clockWindow_.hwnd()), backdrop = drawnClock(firstBackdrop());
+    ASSERT_NE(clock, nullptr);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_TRUE(IsWindowVisible(clock));
+    EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
 
-  MoveWindow(clockWindow_.hwnd(), 0, 0, 640, 480, TRUE);
-  host_.endWebViews();
-  EXPECT_TRUE(state_.pageLoaded);
-  EXPECT_TRUE(runtime_.log().empty());
+    // It follows ClockWindow's size.
+    MoveWindow(clockWindow_.hwnd(), 0, 0, 640, 480, TRUE);
+    EXPECT_EQ(clientSize(clock).cx, 640);
+    EXPECT_EQ(clientSize(clock).cy, 480);
+
+    host_.endWebViews();
+    EXPECT_TRUE(state_.pageLoaded);
+    EXPECT_FALSE(IsWindow(clock));
+    EXPECT_FALSE(IsWindow(backdrop));
+  }
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
 TEST_F(HostTest, FailedWebViewsLeaveTheWrappersEmptyAndLeavingStillWorks) {

@@ -16,13 +16,15 @@ export const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
 
 // Installs the stand-in machine-wide, as the runtime's updater registers
 // itself (the 32-bit registry view), with its folder inside the prefix. Call it
-// before the session launches the program. Returns a reader of the stand-in's
-// log: its lines so far.
-export async function installRuntime(s) {
+// before the session launches the program. `config` (lines of key=value, see
+// tests/fakeruntime) makes the stand-in fail on purpose. Returns a reader of
+// the stand-in's log: its lines so far.
+export async function installRuntime(s, { config } = {}) {
   const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
   fs.cpSync(builtRuntime, folder, { recursive: true });
   const logDir = path.join(s.dir, 'runtime-log');
   fs.mkdirSync(logDir);
+  if (config) fs.writeFileSync(path.join(logDir, 'fakeruntime.cfg'), config + '\n');
   s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
   const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
   for (const [key, name, value] of [

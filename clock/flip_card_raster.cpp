@@ -1,0 +1,175 @@
+#include "clock/flip_card_raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tessaly::flipclock {
+
+namespace {
+
+struct Rgb {
+  double r, g, b;
+};
+
+Rgb mix(Rgb a, Rgb b, double t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+Rgb grey(int level) {
+  return {double(level), double(level), double(level)};
+}
+
+// The card's colours, from the top of the card (t = 0) to its bottom (t = 1).
+Rgb cardColour(double t) {
+  return mix(grey(0x16), grey(0x0c), t);
+}
+Rgb numberColour(double t) {
+  return mix(grey(0xbc), grey(0xb8), t);
+}
+Rgb labelColour(bool am) {
+  return am ? grey(0xbb) : grey(0xb9);
+}
+
+// Coverage of one pixel by the rounded card: the corners are the page's
+// quadratic curves, which in units of the radius from the two outer edges
+// are the parabola sqrt(u) + sqrt(v) = 1. Sampled 4 x 4 near the corners.
+double cardCoverage(int x, int y, int size) {
+  const double radius = kCornerRadius * size / kCardUnits;
+  const double fromSide = std::min(x, size - 1 - x);
+  const double fromEdge = std::min(y, size - 1 - y);
+  if (fromSide >= radius || fromEdge >= radius) return 1;
+  const int sx = x < size / 2 ? x : size - 1 - x;  // mirrored into the top-left corner
+  const int sy = y < size / 2 ? y : size - 1 - y;
+  int inside = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) {
+      const double u = (sx + (i + 0.5) / 4) / radius;
+      const double v = (sy + (j + 0.5) / 4) / radius;
+      if (std::sqrt(std::min(u, 1.0)) + std::sqrt(std::min(v, 1.0)) >= 1) ++inside;
+    }
+  }
+  return inside / 16.0;
+}
+
+// How much of pixel row y lies in the black gap across the middle.
+double gapCoverage(int y, int size) {
+  const double half = kGapHalfHeight * size / kCardUnits;
+  const double top = size / 2.0 - half, bottom = size / 2.0 + half;
+  return std::clamp(std::min<double>(y + 1, bottom) - std::max<double>(y, top), 0.0, 1.0);
+}
+
+std::uint32_t premultiplied(Rgb c, double brightness, double alpha) {
+  auto channel = [&](double v) {
+    return static_cast<std::uint32_t>(std::lround(std::min(v * brightness, 255.0) * alpha));
+  };
+  return static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | channel(c.r) << 16 |
+         channel(c.g) << 8 | channel(c.b);
+}
+
+// a over b, both premultiplied.
+std::uint32_t over(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t alpha = a >> 24;
+  if (alpha == 255) return a;
+  if (alpha == 0) return b;
+  const std::uint32_t keep = 255 - alpha;
+  const std::uint32_t rb = ((b & 0x00ff00ff) * keep + 0x00800080) >> 8 & 0x00ff00ff;
+  const std::uint32_t ag = ((b >> 8 & 0x00ff00ff) * keep + 0x00800080) & 0xff00ff00;
+  return a + (rb | ag);
+}
+
+// a towards b by w/256, both premultiplied.
+std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+  if (a == b) return a;
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t rb = ((a & 0x00ff00ff) * v + (b & 0x00ff00ff) * w) >> 8 & 0x00ff00ff;
+  const std::uint32_t ag = ((a >> 8 & 0x00ff00ff) * v + (b >> 8 & 0x00ff00ff) * w) & 0xff00ff00;
+  return rb | ag;
+}
+
+// One row of a half squeezed towards the middle line by `squeeze`: the row
+// whose centre lies `distance` pixels from the middle shows the face's row
+// `distance / squeeze` from the middle, interpolated between two rows. Rows
+// past the face's edge are transparent.
+void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze, std::uint32_t* row) {
+  const int size = face.height;
+  const double half = size / 2.0;
+  const double distance = upper ? half - (y + 0.5) : (y + 0.5) - half;
+  const double source = upper ? half - distance / squeeze - 0.5 : half + distance / squeeze - 0.5;
+  if (source <= -1 || source >= size) return;
+  const int r0 = static_cast<int>(std::floor(source));
+  const auto w = static_cast<std::uint32_t>(std::lround((source - r0) * 256));
+  const std::uint32_t* a = r0 >= 0 ? &face.pixels[std::size_t(r0) * face.width] : nullptr;
+  const std::uint32_t* b = r0 + 1 < size ? &face.pixels[std::size_t(r0 + 1) * face.width] : nullptr;
+  for (int x = 0; x < face.width; ++x) {
+    const std::uint32_t pixel = lerp(a ? a[x] : 0, b ? b[x] : 0, w);
+    row[x] = over(pixel, row[x]);
+  }
+}
+
+void blendRow(const Image& face, int y, std::uint32_t* row) {
+  const std::uint32_t* source = &face.pixels[std::size_t(y) * face.width];
+  for (int x = 0; x < face.width; ++x) row[x] = over(source[x], row[x]);
+}
+
+}  // namespace
+
+Image paintFace(const CardGlyphs& glyphs, double brightness) {
+  const int size = glyphs.size;
+  Image face{size, size, std::vector<std::uint32_t>(std::size_t(size) * size)};
+  const Rgb label = labelColour(glyphs.labelIsAm);
+  const double radius = kCornerRadius * size / kCardUnits;
+  std::uint32_t shades[256];  // one row's colour for each coverage of the number
+  for (int y = 0; y < size; ++y) {
+    const double t = (y + 0.5) / size;
+    const Rgb card = cardColour(t), number = numberColour(t);
+    const double gap = gapCoverage(y, size);
+    auto colour = [&](std::uint8_t numberCover, std::uint8_t labelCover) {
+      Rgb c = mix(card, number, numberCover / 255.0);
+      if (labelCover) c = mix(c, label, labelCover / 255.0);
+      return mix(c, grey(0), gap);
+    };
+    for (int g = 0; g < 256; ++g)
+      shades[g] = premultiplied(colour(std::uint8_t(g), 0), brightness, 1);
+    const bool cornerRow = std::min(y, size - 1 - y) < radius;
+    for (int x = 0; x < size; ++x) {
+      const std::size_t i = std::size_t(y) * size + x;
+      const std::uint8_t labelCover = glyphs.label.empty() ? 0 : glyphs.label[i];
+      const bool corner = cornerRow && std::min(x, size - 1 - x) < radius;
+      if (!labelCover && !corner) {
+        face.pixels[i] = shades[glyphs.number[i]];
+      } else {
+        face.pixels[i] = premultiplied(colour(glyphs.number[i], labelCover), brightness,
+                                       corner ? cardCoverage(x, y, size) : 1);
+      }
+    }
+  }
+  return face;
+}
+
+void composeCard(const Image& oldFace, const Image& newFace, const FlipFrame& frame, RowSpan rows,
+                 std::uint32_t* out, int stride) {
+  const int size = newFace.height;
+  const int half = size / 2;
+  rows.top = std::max(rows.top, 0);
+  rows.bottom = std::min(rows.bottom, size);
+  for (int y = rows.top; y < rows.bottom; ++y) {
+    std::uint32_t* row = out + std::size_t(y) * stride;
+    std::fill(row, row + newFace.width, 0u);
+    if (y < half) {
+      blendRow(newFace, y, row);
+      if (frame.phase == FlipFrame::Phase::kFolding && frame.oldUpper > 0) {
+        blendSqueezedRow(oldFace, true, y, frame.oldUpper, row);
+      }
+    } else if (frame.phase == FlipFrame::Phase::kDone) {
+      blendRow(newFace, y, row);
+    } else {
+      blendRow(oldFace, y, row);
+      if (frame.phase == FlipFrame::Phase::kUnfolding && frame.newLower > 0) {
+        blendSqueezedRow(newFace, false, y, frame.newLower, row);
+      }
+    }
+    for (int x = 0; x < newFace.width; ++x) row[x] &= 0x00ffffff;
+  }
+}
+
+}  // namespace tessaly::flipclock

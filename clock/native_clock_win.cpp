@@ -1,0 +1,359 @@
+#include "clock/native_clock_win.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+
+namespace tessaly {
+
+namespace {
+
+using flipclock::CardValue;
+using flipclock::FlipFrame;
+
+constexpr UINT_PTR kSecondTimer = 1;
+constexpr UINT_PTR kFrameTimer = 2;
+// About 32 frames a second: two periods of the system timer's 15.6 ms on
+// Windows. Twice that rate looks little smoother on a card that moves for
+// 600 ms, and costs half as much CPU again.
+constexpr UINT kFrameMs = 30;
+
+// The page draws bold 660-unit Arial for the number and 80 units for the
+// label, centred on their points with the "middle" baseline, which in the
+// browser puts the alphabetic baseline 0.2758 of the font size below the point.
+constexpr double kNumberFont = 660;
+constexpr double kLabelFont = 80;
+constexpr double kMiddleToBaseline = 182.0 / 660.0;
+constexpr double kLabelX = 100;
+constexpr double kAmY = -264;
+constexpr double kPmY = 264;
+
+flipclock::ClockValues valuesNow(bool twelveHour) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return flipclock::valuesAt(now.wHour, now.wMinute, now.wSecond, twelveHour);
+}
+
+std::array<CardValue, 3> asCards(const flipclock::ClockValues& v) {
+  return {v.hour, v.minute, v.second};
+}
+
+// Bold Arial, or a face with Arial's metrics where Arial is missing: the
+// system's own substitute for a missing face can be any face of the locale
+// (under Wine it is a Chinese face with other digits and other metrics).
+UniqueFont cardFont(HDC dc, int pixels) {
+  UniqueFont font;
+  for (const wchar_t* face : {L"Arial", L"Liberation Sans", L"Arimo"}) {
+    font.reset(CreateFontW(-pixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                           VARIABLE_PITCH | FF_SWISS, face));
+    if (!font || !dc) break;
+    wchar_t got[LF_FACESIZE] = {};
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    GetTextFaceW(dc, LF_FACESIZE, got);
+    SelectObject(dc, old);
+    if (_wcsicmp(got, face) == 0) break;
+  }
+  return font;
+}
+
+// Whether another visible window of this process lies above `view`'s
+// top-level window and covers it whole, as ClockWindow covers BackdropWindow
+// on a machine with one monitor. Nothing of a covered clock needs drawing.
+bool covered(HWND view) {
+  const HWND root = GetAncestor(view, GA_ROOT);
+  RECT mine{};
+  GetWindowRect(root, &mine);
+  const DWORD process = GetCurrentProcessId();
+  for (HWND above = GetWindow(root, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(above, &owner);
+    if (owner != process || !IsWindowVisible(above)) continue;
+    RECT theirs{}, both{};
+    GetWindowRect(above, &theirs);
+    if (IntersectRect(&both, &theirs, &mine) && EqualRect(&both, &mine)) return true;
+  }
+  return false;
+}
+
+std::wstring wide(const std::string& ascii) {
+  return std::wstring(ascii.begin(), ascii.end());
+}
+
+}  // namespace
+
+bool NativeClockView::Surface::make(int squareSize) {
+  release();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = squareSize;
+  info.bmiHeader.biHeight = -squareSize;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* pixels = nullptr;
+  bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+  dc.reset(CreateCompatibleDC(nullptr));
+  if (!bitmap || !dc || !pixels) {
+    release();
+    return false;
+  }
+  previous = SelectObject(dc.get(), bitmap.get());
+  bits = static_cast<std::uint32_t*>(pixels);
+  size = squareSize;
+  return true;
+}
+
+void NativeClockView::Surface::release() {
+  if (dc && previous) SelectObject(dc.get(), previous);
+  previous = nullptr;
+  dc.reset();
+  bitmap.reset();
+  bits = nullptr;
+  size = 0;
+}
+
+NativeClockView::~NativeClockView() {
+  destroy();
+}
+
+bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLook& look) {
+  destroy();
+  look_ = look;
+  const HWND view = createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top, parent);
+  if (!view) return false;
+  // Wine sends WM_SIZE during creation; Windows need not.
+  if (cards_.empty()) {
+    RECT client{};
+    GetClientRect(view, &client);
+    layout(client.right, client.bottom);
+  }
+  // Above the loading screen's controls.
+  SetWindowPos(view, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
+}
+
+void NativeClockView::destroy() {
+  if (exists()) DestroyWindow(hwnd());
+  cards_.clear();
+  glyphs_.release();
+  numberFont_.reset();
+  labelFont_.reset();
+  fontSize_ = 0;
+  framesRunning_ = false;
+}
+
+void NativeClockView::fitToParent() {
+  if (!exists()) return;
+  RECT client{};
+  GetClientRect(GetParent(hwnd()), &client);
+  MoveWindow(hwnd(), 0, 0, client.right, client.bottom, TRUE);
+}
+
+double NativeClockView::nowMs() const {
+  using namespace std::chrono;
+  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+void NativeClockView::layout(int width, int height) {
+  const std::vector<flipclock::CardBox> boxes =
+      flipclock::layoutCards(width, height, look_.seconds);
+  const bool resized = cards_.size() != boxes.size() ||
+                       (!cards_.empty() && cards_.front().box.size != boxes.front().size);
+  if (!resized) {
+    for (std::size_t i = 0; i < boxes.size(); ++i) cards_[i].box = boxes[i];
+    return;
+  }
+  // A new size starts the cards afresh, showing the time without a flip.
+  const auto values = asCards(valuesNow(look_.twelveHour));
+  cards_ = std::vector<Card>(boxes.size());
+  framesRunning_ = false;
+  KillTimer(hwnd(), kFrameTimer);
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    Card& card = cards_[i];
+    card.box = boxes[i];
+    card.model = flipclock::FlipCard(values[i]);
+    if (card.box.size > 0) card.surface.make(card.box.size);
+  }
+}
+
+void NativeClockView::ensureFaces(Card& card) {
+  if (card.shownFace.empty()) card.shownFace = faceOf(card.model.shown(), card.box.size);
+  if (card.model.flipping() && card.nextFace.empty()) {
+    card.nextFace = faceOf(card.model.next(), card.box.size);
+  }
+}
+
+flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
+  const double unit = size / flipclock::kCardUnits;
+  const int numberPx = static_cast<int>(std::lround(kNumberFont * unit));
+  if (fontSize_ != size || glyphs_.size != size) {
+    fontSize_ = size;
+    glyphs_.make(size);
+    numberFont_ = cardFont(glyphs_.dc.get(), numberPx);
+    labelFont_ =
+        cardFont(glyphs_.dc.get(), std::max(1, static_cast<int>(std::lround(kLabelFont * unit))));
+  }
+  flipclock::CardGlyphs glyphs;
+  glyphs.size = size;
+  if (!glyphs_.bits) {
+    glyphs.number.assign(std::size_t(size) * size, 0);
+    return flipclock::paintFace(glyphs, look_.brightness);
+  }
+  HDC dc = glyphs_.dc.get();
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(255, 255, 255));
+  SetTextAlign(dc, TA_CENTER | TA_BASELINE | TA_NOUPDATECP);
+  const std::size_t count = std::size_t(size) * size;
+  // White text on black; any channel of the result is the glyph's coverage.
+  auto render = [&](HFONT font, const std::string& text, double x, double y, double fontUnits,
+                    std::vector<std::uint8_t>& mask) {
+    std::fill(glyphs_.bits, glyphs_.bits + count, 0u);
+    const HGDIOBJ old = SelectObject(dc, font);
+    const std::wstring w = wide(text);
+    const int baseline =
+        static_cast<int>(std::lround((y + 400 + kMiddleToBaseline * fontUnits) * unit));
+    TextOutW(dc, static_cast<int>(std::lround(x * unit)), baseline, w.c_str(),
+             static_cast<int>(w.size()));
+    SelectObject(dc, old);
+    GdiFlush();
+    mask.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+      mask[i] = static_cast<std::uint8_t>(glyphs_.bits[i] >> 8);
+  };
+  render(numberFont_.get(), value.text, 400, 0, kNumberFont, glyphs.number);
+  if (look_.twelveHour && !value.label.empty()) {
+    glyphs.labelIsAm = value.label == "AM";
+    render(labelFont_.get(), value.label, kLabelX, glyphs.labelIsAm ? kAmY : kPmY, kLabelFont,
+           glyphs.label);
+  }
+  return flipclock::paintFace(glyphs, look_.brightness);
+}
+
+void NativeClockView::scheduleTick() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  // Just past the next whole second, so that the tick reads the new second.
+  SetTimer(hwnd(), kSecondTimer, 1000 - now.wMilliseconds + 2, nullptr);
+}
+
+void NativeClockView::tick() {
+  scheduleTick();
+  const auto values = asCards(valuesNow(look_.twelveHour));
+  const double now = nowMs();
+  // A covered view only keeps its cards' values: no frames, nothing drawn.
+  const bool hidden = covered(hwnd());
+  bool started = false;
+  for (std::size_t i = 0; i < cards_.size(); ++i) {
+    Card& card = cards_[i];
+    if (!card.surface.bits) continue;
+    if (card.model.flipping()) advance(card, now, !hidden);
+    if (!card.model.update(values[i], now)) continue;
+    card.frame = flipclock::flipFrameAt(0);
+    started = true;
+  }
+  if (hidden) return;
+  if (started && !framesRunning_) {
+    framesRunning_ = true;
+    SetTimer(hwnd(), kFrameTimer, kFrameMs, nullptr);
+  }
+  if (started) frame();
+}
+
+bool NativeClockView::advance(Card& card, double now, bool draw) {
+  const FlipFrame next = card.model.advance(now);
+  const flipclock::RowSpan rows = flipclock::rowsChanged(card.frame, next, card.box.size);
+  const bool done = next.phase == FlipFrame::Phase::kDone;
+  // Frames in which the moving edge would travel less than a pixel wait,
+  // as the page's do.
+  if (!done && next.phase == card.frame.phase &&
+      std::abs(next.oldUpper - card.frame.oldUpper) * card.box.size / 2 < 1 &&
+      std::abs(next.newLower - card.frame.newLower) * card.box.size / 2 < 1) {
+    return true;
+  }
+  card.frame = next;
+  if (done) {
+    card.shownFace = std::move(card.nextFace);
+    card.nextFace = {};
+  }
+  if (draw && !rows.empty()) {
+    // Composed when painted: a window that nothing of shows composes nothing.
+    const RECT dirty{card.box.left, card.box.top + rows.top, card.box.left + card.box.size,
+                     card.box.top + rows.bottom};
+    InvalidateRect(hwnd(), &dirty, FALSE);
+  }
+  return !done;
+}
+
+void NativeClockView::frame() {
+  const double now = nowMs();
+  bool anyFlipping = false;
+  for (Card& card : cards_) {
+    if (card.model.flipping() && advance(card, now, true)) anyFlipping = true;
+  }
+  if (!anyFlipping) {
+    framesRunning_ = false;
+    KillTimer(hwnd(), kFrameTimer);
+  }
+}
+
+void NativeClockView::paint() {
+  PAINTSTRUCT ps;
+  const HDC dc = BeginPaint(hwnd(), &ps);
+  if (!dc) return;
+  for (Card& card : cards_) {
+    if (!card.surface.bits) continue;
+    const RECT box{card.box.left, card.box.top, card.box.left + card.box.size,
+                   card.box.top + card.box.size};
+    RECT part{};
+    if (!IntersectRect(&part, &box, &ps.rcPaint)) continue;
+    ensureFaces(card);
+    const flipclock::Image& next = card.nextFace.empty() ? card.shownFace : card.nextFace;
+    if (!card.shownFace.empty() && !next.empty()) {
+      flipclock::composeCard(card.shownFace, next, card.frame,
+                             {part.top - box.top, part.bottom - box.top}, card.surface.bits,
+                             card.box.size);
+    }
+    GdiFlush();
+    BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top,
+           card.surface.dc.get(), part.left - box.left, part.top - box.top, SRCCOPY);
+    ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
+  }
+  FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(hwnd(), &ps);
+}
+
+LRESULT NativeClockView::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      scheduleTick();
+      return 0;
+    case WM_SIZE:
+      layout(LOWORD(lParam), HIWORD(lParam));
+      InvalidateRect(hwnd(), nullptr, FALSE);
+      return 0;
+    case WM_TIMER:
+      if (wParam == kSecondTimer) {
+        tick();
+      } else if (wParam == kFrameTimer) {
+        frame();
+      }
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT paints every pixel
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd(), kSecondTimer);
+      KillTimer(hwnd(), kFrameTimer);
+      return 0;
+    default:
+      break;
+  }
+  return defaultProc(message, wParam, lParam);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,87 @@
+// NativeClockView: the flip clock drawn by the program itself, for machines
+// without a web view runtime. A child window that fills the area it is given
+// with the page's row of cards. Each card lives in an off-screen bitmap; a
+// timer at every second boundary starts the flips, and while a card flips only
+// the rows of that card that moved are composed and painted. Between flips
+// nothing is drawn.
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/handles_win.h"
+#include "clock/flip_card_raster.h"
+#include "clock/flip_clock_model.h"
+#include "ui/window_win.h"
+
+namespace tessaly {
+
+struct NativeClockLook {
+  bool twelveHour = true;
+  double brightness = 1.2;  // flipclock::brightnessFactor of the settings
+  bool seconds = true;
+};
+
+class NativeClockView : public Window<NativeClockView> {
+ public:
+  NativeClockView() = default;
+  ~NativeClockView();
+
+  static const wchar_t* className() { return L"TessalyNativeClock"; }
+  static HBRUSH background() { return nullptr; }  // every pixel is painted
+
+  // A child of `parent` covering `area` of its client area, showing the time
+  // at once. Replaces a view made earlier.
+  bool create(HWND parent, const RECT& area, const NativeClockLook& look);
+  void destroy();
+  // Covers the parent's whole client area.
+  void fitToParent();
+
+  LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  // A 32-bit top-down bitmap with its own memory DC.
+  struct Surface {
+    UniqueDc dc;
+    UniqueGdiObject bitmap;
+    HGDIOBJ previous = nullptr;
+    std::uint32_t* bits = nullptr;
+    int size = 0;
+    bool make(int squareSize);
+    void release();
+  };
+  struct Card {
+    flipclock::FlipCard model{{}};
+    flipclock::CardBox box;
+    flipclock::FlipFrame frame;  // the frame to paint
+    flipclock::Image shownFace;  // face of model.shown()
+    flipclock::Image nextFace;   // face of model.next() while flipping
+    Surface surface;
+  };
+
+  void layout(int width, int height);
+  // Renders the faces a card's next paint needs.
+  void ensureFaces(Card& card);
+  void tick();
+  void frame();
+  // Moves a flipping card to the frame at `now`; with `draw`, invalidates the
+  // rows that changed. Returns whether the card still flips.
+  bool advance(Card& card, double now, bool draw);
+  void scheduleTick();
+  void paint();
+  flipclock::Image faceOf(const flipclock::CardValue& value, int size);
+  double nowMs() const;
+
+  NativeClockLook look_;
+  std::vector<Card> cards_;
+  Surface glyphs_;  // scratch for the text renderer
+  UniqueFont numberFont_;
+  UniqueFont labelFont_;
+  int fontSize_ = 0;
+  bool framesRunning_ = false;
+};
+
+}  // namespace tessaly

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include "clock/flip_clock_model.h"
+
+namespace tessaly::flipclock {
+namespace {
+
+using Phase = FlipFrame::Phase;
+
+TEST(FlipClockValues, HourCardInBothModes) {
+  const struct {
+    int h, m, s;
+    bool twelve;
+    ClockValues values;
+  } cases[] = {
+      // The page's split: noon is 12 AM, midnight 0 AM, the afternoon PM less twelve.
+      {12, 0, 0, true, {{"12", "AM"}, {"00", ""}, {"00", ""}}},
+      {0, 0, 7, true, {{"0", "AM"}, {"00", ""}, {"07", ""}}},
+      {13, 5, 9, true, {{"1", "PM"}, {"05", ""}, {"09", ""}}},
+      {23, 59, 59, true, {{"11", "PM"}, {"59", ""}, {"59", ""}}},
+      // Twenty-four hours: the hour of the day, no label, no leading zero.
+      {13, 5, 0, false, {{"13", ""}, {"05", ""}, {"00", ""}}},
+      {0, 0, 0, false, {{"0", ""}, {"00", ""}, {"00", ""}}},
+      {9, 30, 45, false, {{"9", ""}, {"30", ""}, {"45", ""}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(valuesAt(c.h, c.m, c.s, c.twelve), c.values)
+        << c.h << ":" << c.m << ":" << c.s << (c.twelve ? " 12h" : " 24h");
+  }
+}
+
+TEST(FlipClockValues, SplitOfValuesThatAreNoHour) {
+  EXPECT_EQ(splitHour("24", true), (CardValue{"24", ""}));
+  EXPECT_EQ(splitHour("ok", true), (CardValue{"ok", ""}));
+  EXPECT_EQ(splitHour("09", true), (CardValue{"09", "AM"}));
+  EXPECT_EQ(splitHour("ok", false), (CardValue{"ok", ""}));
+}
+
+TEST(FlipClockValues, BrightnessAsThePatchedPageEvaluatesIt) {
+  EXPECT_DOUBLE_EQ(brightnessFactor(90), 1.2);
+  EXPECT_DOUBLE_EQ(brightnessFactor(150), 1.8);
+  EXPECT_DOUBLE_EQ(brightnessFactor(0), 0.3);
+  EXPECT_DOUBLE_EQ(brightnessFactor(-30), 0);
+  EXPECT_DOUBLE_EQ(brightnessFactor(-31), 1);
+}
+
+TEST(FlipTiming, FramesThroughTheFlip) {
+  const double quarter = 0.9238795325112867;  // sin 67.5 degrees
+  const struct {
+    double t;
+    FlipFrame frame;
+  } cases[] = {
+      {0, {Phase::kFolding, 1, 0}},          // the old upper half still whole
+      {150, {Phase::kFolding, quarter, 0}},  // ease in: only a little folded yet
+      {300, {Phase::kUnfolding, 0, 0}},      // upper half gone, lower not yet there
+      {450, {Phase::kUnfolding, 0, quarter}},
+      {600, {Phase::kUnfolding, 0, 1}},  // the last frame still belongs to the flip
+      {600.5, {Phase::kDone, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    const FlipFrame f = flipFrameAt(c.t);
+    EXPECT_EQ(f.phase, c.frame.phase) << c.t;
+    EXPECT_NEAR(f.oldUpper, c.frame.oldUpper, 1e-9) << c.t;
+    EXPECT_NEAR(f.newLower, c.frame.newLower, 1e-9) << c.t;
+  }
+  EXPECT_DOUBLE_EQ(flipAngle(0), -90);
+  EXPECT_DOUBLE_EQ(flipAngle(150), -67.5);
+  EXPECT_DOUBLE_EQ(flipAngle(450), 67.5);
+  EXPECT_DOUBLE_EQ(flipAngle(600), 90);
+}
+
+TEST(FlipTiming, CardFlipsOnChangeAndHoldsChangesDuringAFlip) {
+  FlipCard card({"05", ""});
+  EXPECT_FALSE(card.update({"05", ""}, 0));  // same value: nothing moves
+  EXPECT_EQ(card.advance(10).phase, Phase::kDone);
+
+  EXPECT_TRUE(card.update({"06", ""}, 1000));
+  EXPECT_EQ(card.advance(1150).phase, Phase::kFolding);
+  EXPECT_EQ(card.shown(), (CardValue{"05", ""}));
+  EXPECT_FALSE(card.update({"07", ""}, 1300));  // waits for the flip to end
+  EXPECT_EQ(card.next(), (CardValue{"06", ""}));
+  EXPECT_EQ(card.advance(1600).phase, Phase::kUnfolding);
+  EXPECT_TRUE(card.flipping());
+  EXPECT_EQ(card.advance(1601).phase, Phase::kDone);
+  EXPECT_FALSE(card.flipping());
+  EXPECT_EQ(card.shown(), (CardValue{"06", ""}));
+  // The next tick catches up with the value that waited.
+  EXPECT_TRUE(card.update({"07", ""}, 2000));
+  // A label change alone flips too, as the page's hour card does.
+  FlipCard hour({"12", "AM"});
+  EXPECT_TRUE(hour.update({"12", ""}, 0));
+}
+
+TEST(FlipTiming, RowsThatChangeBetweenFrames) {
+  const FlipFrame start = flipFrameAt(0), folding = flipFrameAt(150), unfolding = flipFrameAt(450);
+  const FlipFrame middle = flipFrameAt(300), done = flipFrameAt(601);
+  const struct {
+    FlipFrame before, after;
+    RowSpan rows;
+  } cases[] = {
+      {start, folding, {0, 100}},      // the whole upper half moves at first
+      {folding, middle, {6, 101}},     // 0.924 of 100 rows: from row 100 - 93 - 1
+      {folding, unfolding, {6, 194}},  // across the middle line both halves change
+      {middle, unfolding, {100, 194}}, {unfolding, done, {100, 200}},  // the final lower half
+  };
+  for (const auto& c : cases) EXPECT_EQ(rowsChanged(c.before, c.after, 200), c.rows);
+}
+
+TEST(FlipLayout, CardsForAWindow) {
+  const struct {
+    int width, height;
+    bool seconds;
+    std::vector<CardBox> boxes;
+  } cases[] = {
+      {1920, 1080, true, {{48, 293, 576}, {672, 293, 576}, {1296, 293, 576}}},
+      {1920, 1080, false, {{32, 125, 912}, {976, 125, 912}}},
+      {1280, 720, true, {{32, 195, 384}, {448, 195, 384}, {864, 195, 384}}},
+      {1280, 720, false, {{21, 83, 608}, {651, 83, 608}}},
+      // An odd card width is rounded to an even size, centred in its place.
+      {1010, 600, true, {{25, 171, 304}, {353, 171, 304}, {681, 171, 304}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layoutCards(c.width, c.height, c.seconds), c.boxes)
+        << c.width << "x" << c.height << (c.seconds ? " with seconds" : "");
+  }
+}
+
+}  // namespace
+}  // namespace tessaly::flipclock
