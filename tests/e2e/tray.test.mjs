@@ -29,9 +29,12 @@ test('a double-click on the icon enters; the menu opens while the clock is up an
       await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
       assert.equal(await cursorShown(s), true);
 
-      // Resting on the icon shows its tip, trailing space and all.
-      await s.xdotool('mousemove', trayIcon.x - 1, trayIcon.y, 'mousemove', trayIcon.x, trayIcon.y);
-      await waitFor(async () => (await shownTips(s)).includes('时钟屏保 '), { what: 'the tip 时钟屏保 ' });
+      // Resting on the icon shows its tip, trailing space and all. The pointer
+      // comes anew each time, since a tip shows once per visit.
+      await waitFor(async () => {
+        await s.xdotool('mousemove', trayIcon.x, trayIcon.y - 40, 'mousemove', trayIcon.x, trayIcon.y, 'sleep', '1');
+        return (await shownTips(s)).includes('时钟屏保 ');
+      }, { what: 'the tip 时钟屏保 ', timeout: 30000 });
 
       await doubleClickIcon(s);
       await waitFor(() => clockUp(s, windows), { what: 'the clock up by the double-click' });

@@ -1,7 +1,7 @@
-/* Prints the text of every visible tooltip on the desktop, one a line in
-   UTF-8, as the tooltip shows it: tooltip_text.exe
+/* Prints the text of every tooltip on the desktop, one a line in UTF-8 in
+   brackets: tooltip_text.exe
    The text is asked of the tooltip itself (WM_GETTEXT), which answers with
-   the tip it is showing, whichever process it belongs to. */
+   the tip it shows or showed last, whichever process it belongs to. */
 #include <windows.h>
 #include <stdio.h>
 
@@ -11,8 +11,7 @@ static BOOL CALLBACK printTip(HWND window, LPARAM unused) {
   char utf8[1024];
   DWORD_PTR length = 0;
   (void)unused;
-  if (!IsWindowVisible(window) || !GetClassNameW(window, name, 64) ||
-      lstrcmpiW(name, L"tooltips_class32") != 0) {
+  if (!GetClassNameW(window, name, 64) || lstrcmpiW(name, L"tooltips_class32") != 0) {
     return TRUE;
   }
   if (!SendMessageTimeoutW(window, WM_GETTEXT, 256, (LPARAM)text, SMTO_ABORTIFHUNG, 2000,

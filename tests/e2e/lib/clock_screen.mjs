@@ -132,7 +132,8 @@ export async function openSettings(s) {
   return s.waitForWindow('^设置窗口$');
 }
 
-// The tips the desktop's tooltips show now, as shown (trailing spaces kept).
+// The tips the desktop's tooltips show or showed last, as shown (trailing
+// spaces kept).
 export async function shownTips(s) {
   const exe = await helperExe('tooltip_text');
   const r = await s.wine([exe]);
