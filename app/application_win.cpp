@@ -1,5 +1,7 @@
 #include "app/application_win.h"
 
+#include "app/text_win.h"
+
 #include "clock/clock_page_win.h"
 #include "screensaver/password_check.h"
 #include "screensaver/pump_win.h"
@@ -95,7 +97,13 @@ void Application::openPasswordPrompt() {
   state_.settings.password = store_.readPassword();
   const std::optional<std::string> backup = store_.readBackupPassword();
   passwordWindow_.runModal(clockWindow_.hwnd(), [this, backup](const std::string& entry) {
-    if (passwordAccepted(entry, state_.settings.password, backup)) {
+    // Compared as stored: code page 936 bytes. A character that code page
+    // cannot hold was altered on its way into the file; the typed one goes
+    // the same way, so such a password still matches.
+    const auto stored = [](std::string_view text) { return utf8ToGbk(text); };
+    const std::optional<std::string> storedBackup =
+        backup ? std::optional<std::string>(stored(*backup)) : std::nullopt;
+    if (passwordAccepted(stored(entry), stored(state_.settings.password), storedBackup)) {
       leaveScreensaver(LeavePath::kPassword);
     } else {
       passwordRefused();
@@ -123,7 +131,7 @@ void Application::monitorTick() {
 }
 
 void Application::closeButtonClicked() {
-  terminateNow();
+  tray_.endProcess();
 }
 
 void Application::clockWindowDestroying() {

@@ -44,7 +44,16 @@ bool fileExists(std::string_view path) {
 }
 
 std::string clockPagePath() {
-  return tempDirectory() + "clock.html";
+  const std::string temp = tempDirectory();
+  if (!temp.empty()) return temp + "clock.html";
+  // No temporary folder: the current folder, named in full, since the web
+  // views load the page by its absolute address.
+  const DWORD size = GetFullPathNameW(L"clock.html", 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  const DWORD n = size == 0 ? 0 : GetFullPathNameW(L"clock.html", size, full.data(), nullptr);
+  if (n == 0 || n >= size) return "clock.html";
+  full.resize(n);
+  return narrow(full);
 }
 
 bool readWholeFile(std::string_view path, std::string& bytes) {

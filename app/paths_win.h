@@ -16,7 +16,7 @@ std::string tempDirectory();
 // True when `path` names a file (not a folder).
 bool fileExists(std::string_view path);
 // Where the clock page is deployed: the temporary folder followed by "clock.html"
-// (the bare name when there is no temporary folder).
+// (in the current folder when there is no temporary folder). Always absolute.
 std::string clockPagePath();
 
 // Whole-file helpers; both report success.

@@ -45,17 +45,20 @@ std::string ansiPath(const std::string& path) {
   return out;
 }
 
-bool canWriteOrCreate(const std::string& path) {
-  const std::wstring wide = widen(path);
-  if (fileExists(path)) {
-    UniqueFile file(CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return static_cast<bool>(file);
-  }
-  // A trial file that goes away when closed: the first run must still find no file.
-  UniqueFile probe(CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-  return static_cast<bool>(probe);
+// Whether a file can be made in the folder: a trial file that goes away when
+// closed.
+bool folderWritable(const std::string& folder) {
+  const std::wstring probe = widen(folder + "\\config.ini.probe");
+  UniqueFile file(CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+  return static_cast<bool>(file);
+}
+
+bool fileWritable(const std::string& path) {
+  UniqueFile file(CreateFileW(widen(path).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(file);
 }
 
 std::string roamingAppData() {
@@ -71,10 +74,27 @@ std::string roamingAppData() {
 std::string chooseConfigPath(const std::string& programDirectory,
                              const std::string& appDataDirectory) {
   const std::string beside = programDirectory + "\\" + kFileName;
-  if (canWriteOrCreate(beside) || appDataDirectory.empty()) return beside;
+  const bool besideExists = fileExists(beside);
+  // A read-only file in a folder we may write is still the settings file: it
+  // is read as usual and its writes fail.
+  if ((besideExists && fileWritable(beside)) || folderWritable(programDirectory) ||
+      appDataDirectory.empty()) {
+    return beside;
+  }
   const std::string folder = appDataDirectory + "\\Tessaly";
   CreateDirectoryW(widen(folder).c_str(), nullptr);  // already there is fine
-  return folder + "\\" + kFileName;
+  const std::string perUser = folder + "\\" + kFileName;
+  // Settings that came with the program (or were made before it was moved
+  // somewhere unwritable) are where the per-user file starts from.
+  if (besideExists && !fileExists(perUser) &&
+      CopyFileW(widen(beside).c_str(), widen(perUser).c_str(), TRUE)) {
+    const std::wstring copy = widen(perUser);
+    const DWORD attributes = GetFileAttributesW(copy.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+      SetFileAttributesW(copy.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+    }
+  }
+  return perUser;
 }
 
 const std::string& ProfileFile::path() {

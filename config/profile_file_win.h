@@ -9,8 +9,10 @@
 namespace tessaly {
 
 // config.ini, section MAIN, as code page 936 bytes. The file lives beside the
-// executable; only when that folder lets us neither write nor create it (an
-// install under Program Files, say) does it live in %APPDATA%\Tessaly instead.
+// executable, also when it is read-only there; only when that folder lets us
+// neither write the file nor create one (an install under Program Files, say)
+// does it live in %APPDATA%\Tessaly instead, starting as a copy of the file
+// beside the executable when there is one.
 class ProfileFile final : public SettingsFile {
  public:
   ProfileFile() = default;

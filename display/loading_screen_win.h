@@ -18,4 +18,11 @@ HWND createLoadingLabel(HWND parent, const wchar_t* text, int width, int height,
 // WM_CTLCOLORSTATIC for the loading screen's labels.
 LRESULT paintLoadingLabel(HDC dc);
 
+// A close asked for by the user (Alt+F4, the system menu, WM_CLOSE from
+// outside). The full-screen windows refuse it in every state: with a password
+// set they are the lock, and the program's own exits never go this way.
+inline bool isCloseRequest(UINT message, WPARAM wParam) {
+  return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+}
+
 }  // namespace tessaly

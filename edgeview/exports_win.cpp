@@ -48,8 +48,9 @@ int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_R
   EnvironmentCompletion* completion =
       EnvironmentCompletion::make(wv2::kEnvironmentCompletedHandlerId, wv2::kEnvironmentId);
   wv2::ComRef<wv2::Environment> environment;
-  // Installed runtime (type 0), no options object: the defaults are what we want.
-  if (SUCCEEDED(create(1, 0, folder.empty() ? nullptr : folder.c_str(), nullptr,
+  // No options object: the defaults are what we want.
+  if (SUCCEEDED(create(1, static_cast<int>(location->kind),
+                       folder.empty() ? nullptr : folder.c_str(), nullptr,
                        completion->asInterface())) &&
       pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
     environment = completion->takeResult();

@@ -37,35 +37,85 @@ std::optional<std::wstring> readText(HKEY root, const std::wstring& subKey, cons
   return result;
 }
 
-bool installed(const wchar_t* channel) {
-  const std::wstring clients =
-      std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + channel;
-  for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
-    const auto pv = readText(root, clients, L"pv");
-    if (!pv) continue;
-    const auto version = parseVersion(*pv);
-    if (version && *version > Version{0, 0, 0, 0}) return true;
-  }
-  return false;
-}
-
 bool isFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-std::optional<RuntimeLocation> runtimeIn(std::wstring folder) {
+std::wstring withoutTrailingSlashes(std::wstring folder) {
   while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
+std::wstring libraryIn(const std::wstring& folder) {
+  return folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+}
+
+// An installed runtime's versioned folder.
+std::optional<RuntimeLocation> installedRuntimeIn(const std::wstring& named) {
+  std::wstring folder = withoutTrailingSlashes(named);
   const auto slash = folder.find_last_of(L"\\/");
   const auto version = parseVersion(
       slash == std::wstring::npos ? folder : std::wstring_view(folder).substr(slash + 1));
   if (!version || *version < kMinimumVersion) return std::nullopt;
-  std::wstring library = folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+  std::wstring library = libraryIn(folder);
   if (!isFile(library)) return std::nullopt;  // a stale entry of an uninstalled version
-  return RuntimeLocation{std::move(folder), std::move(library), *version};
+  return RuntimeLocation{std::move(folder), std::move(library), *version, RuntimeKind::kInstalled};
+}
+
+std::wstring programFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return {};
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+bool isRelative(const std::wstring& path) {
+  const bool drive = path.size() >= 2 && path[1] == L':';
+  const bool rooted = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
+  return !drive && !rooted;
+}
+
+std::optional<std::wstring> environmentText(const wchar_t* name) {
+  const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring text(size, L'\0');
+  const DWORD n = GetEnvironmentVariableW(name, text.data(), size);
+  if (n == 0 || n >= size) return std::nullopt;
+  text.resize(n);
+  return text;
+}
+
+// A fixed-version runtime: any folder that holds the 64-bit library.
+std::optional<RuntimeLocation> fixedRuntimeIn(const std::wstring& named) {
+  std::wstring folder = withoutTrailingSlashes(named);
+  if (folder.empty()) return std::nullopt;
+  std::wstring library = libraryIn(folder);
+  if (!isFile(library)) return std::nullopt;
+  return RuntimeLocation{std::move(folder), std::move(library), Version{},
+                         RuntimeKind::kFixedVersion};
 }
 
 }  // namespace
+
+std::optional<RuntimeLocation> locateFixedRuntime() {
+  const std::wstring program = programFolder();
+  if (auto named = environmentText(kFixedFolderVariable)) {
+    if (isRelative(*named) && !program.empty()) *named = program + L"\\" + *named;
+    // Named but unusable: the program's own folder is still tried.
+    if (auto location = fixedRuntimeIn(*named)) return location;
+  }
+  if (program.empty()) return std::nullopt;
+  return fixedRuntimeIn(program + L"\\" + kFixedFolderName);
+}
 
 std::optional<Version> parseVersion(std::wstring_view text) {
   Version version{};
@@ -90,14 +140,14 @@ std::optional<Version> parseVersion(std::wstring_view text) {
 }
 
 std::optional<RuntimeLocation> locateRuntime() {
+  if (auto fixed = locateFixedRuntime()) return fixed;
   for (const wchar_t* channel : kChannels) {
-    if (!installed(channel)) continue;
     const std::wstring clientState =
         std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + channel;
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
       const auto folder = readText(root, clientState, L"EBWebView");
       if (!folder || folder->empty()) continue;
-      if (auto location = runtimeIn(*folder)) return location;
+      if (auto location = installedRuntimeIn(*folder)) return location;
     }
   }
   return std::nullopt;

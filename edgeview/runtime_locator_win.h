@@ -1,5 +1,5 @@
-// Finds the installed WebView2 runtime the way the vendor's own loader does,
-// without that loader: the registry says which runtime folder to load from.
+// Finds the WebView2 runtime without the vendor's loader: a fixed-version
+// folder the program was given, or the installed runtime the registry names.
 #pragma once
 
 #include <windows.h>
@@ -16,19 +16,36 @@ using Version = std::array<unsigned, 4>;
 // "a.b.c.d" with four decimal parts, or nothing.
 std::optional<Version> parseVersion(std::wstring_view text);
 
-struct RuntimeLocation {
-  std::wstring folder;   // the versioned folder, e.g. ...\Application\120.0.2210.91
-  std::wstring library;  // folder\EBWebView\x64\EmbeddedBrowserWebView.dll
-  Version version{};
+// How the runtime library is told where it runs from.
+enum class RuntimeKind : int {
+  kInstalled = 0,     // the installed runtime, kept up to date by its updater
+  kFixedVersion = 1,  // a fixed-version runtime in a folder of the program's choosing
 };
 
-// Channels in the order the vendor's loader tries them: the stable runtime,
-// then beta, dev and canary. A channel counts when its "pv" value under
-// EdgeUpdate\Clients says it is installed (above 0.0.0.0; machine-wide or per
-// user) and its "EBWebView" value under EdgeUpdate\ClientState (machine-wide
-// first, then per user) names a folder of version 86.0.616.0 or later that
-// holds the 64-bit runtime library. The registry is read afresh every time:
-// an update may move the runtime while the program runs.
+struct RuntimeLocation {
+  std::wstring folder;   // e.g. ...\Application\120.0.2210.91, or the fixed-version folder
+  std::wstring library;  // folder\EBWebView\x64\EmbeddedBrowserWebView.dll
+  Version version{};     // of an installed runtime's folder; zero for a fixed version
+  RuntimeKind kind = RuntimeKind::kInstalled;
+};
+
+// A fixed-version runtime, for machines without the installed one (offline,
+// kiosks): the folder named by WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (relative to
+// the program's folder unless absolute), else the folder "WebView2" beside the
+// program. Either counts when it holds EBWebView\x64\EmbeddedBrowserWebView.dll.
+inline constexpr wchar_t kFixedFolderVariable[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
+inline constexpr wchar_t kFixedFolderName[] = L"WebView2";
+std::optional<RuntimeLocation> locateFixedRuntime();
+
+// A fixed-version runtime when there is one; otherwise the installed runtime,
+// channel by channel in the vendor's order (stable, beta, dev, canary): the
+// "EBWebView" value under EdgeUpdate\ClientState (machine-wide first, then per
+// user) names a folder of version 86.0.616.0 or later that holds the 64-bit
+// runtime library. That library is the proof of an installed runtime: the
+// version under EdgeUpdate\Clients is not asked for, since portable
+// registrations and damaged updaters leave only the ClientState path. The
+// registry is read afresh every time: an update may move the runtime while
+// the program runs.
 std::optional<RuntimeLocation> locateRuntime();
 
 }  // namespace edgeview

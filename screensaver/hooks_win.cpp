@@ -31,7 +31,6 @@ LRESULT CALLBACK InputHooks::keyboardProc(int code, WPARAM message, LPARAM recor
   if (installed_ && keyEventIsPlainKey(code, static_cast<unsigned>(message))) {
     const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
     try {
-      // May wait a little, pumping messages, when it completes a capture.
       installed_->listener_.plainKey(static_cast<int>(key->vkCode));
     } catch (...) {
     }

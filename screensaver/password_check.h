@@ -7,7 +7,8 @@
 
 namespace tessaly {
 
-// Byte for byte, case-sensitive: the entry equals the password (which is empty
+// Byte for byte, case-sensitive, all three in the code page 936 form the
+// password is stored in: the entry equals the password (which is empty
 // when 屏保密码 is missing from config.ini, so that an empty entry then
 // passes), or it equals the backup password when there is one.
 bool passwordAccepted(std::string_view entry, std::string_view password,

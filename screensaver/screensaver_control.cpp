@@ -160,8 +160,9 @@ void ScreensaverControl::pointerActivity() {
 void ScreensaverControl::plainKey(int virtualKey) {
   if (state_.hotkeyCaptureArmed) {
     state_.hotkeyCaptureArmed = false;
-    steps_.waitPumpingMessages(kCaptureWait);
-    completeCapture(virtualKey);
+    // Not waited for here: this runs inside the keyboard hook, and a hook that
+    // overruns its time-out is silently removed by the system.
+    steps_.completeCaptureLater(virtualKey, kCaptureWait);
   }
   monitor_.activitySeen();
 }

@@ -49,6 +49,9 @@ class ScreensaverSteps : public CursorSource {
   // The shell's notification state and the foreground window, asked only
   // while idle with 全屏免打扰 on.
   virtual FullScreenScene fullScreenScene() = 0;
+  // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
+  // from now; the caller returns at once.
+  virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;
 };
 
 class ScreensaverControl {
@@ -78,8 +81,8 @@ class ScreensaverControl {
   void pointerActivity();
   void plainKey(int virtualKey);
 
-  // The settings window's hotkey button; complete is called with the next
-  // plain key.
+  // The settings window's hotkey button; the next plain key completes the
+  // capture 110 ms later, after its own events have passed.
   void beginCapture();
   void completeCapture(int virtualKey);
   // Null while the settings window is not open.

@@ -131,6 +131,13 @@ FullScreenScene Screensaver::fullScreenScene() {
   return queryFullScreenScene();
 }
 
+void Screensaver::completeCaptureLater(int virtualKey, unsigned milliseconds) {
+  if (!captureTimer_.start(milliseconds,
+                           [this, virtualKey] { control_.completeCapture(virtualKey); })) {
+    control_.completeCapture(virtualKey);  // no timer to be had: at once rather than never
+  }
+}
+
 void Screensaver::pointerActivity() {
   control_.pointerActivity();
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "screensaver/hooks_win.h"
+#include "screensaver/one_shot_timer_win.h"
 #include "screensaver/screensaver_control.h"
 
 namespace tessaly {
@@ -53,6 +54,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
+  void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
 
   // InputHooks::Listener
   void pointerActivity() override;
@@ -67,6 +69,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   Application& app_;
   ScreensaverControl control_;
   InputHooks hooks_{*this};
+  OneShotTimer captureTimer_;
 };
 
 }  // namespace tessaly

@@ -42,6 +42,7 @@ void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
 }
 
 void SettingsWindowLogic::load() {
+  passwordEmptied_ = false;
   view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
   settings_.fullScreenDoNotDisturb =
       parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
@@ -99,15 +100,24 @@ void SettingsWindowLogic::passwordBoxChanged() {
 }
 
 // The prompt reads the file when it opens, so the in-memory password stays.
+// An emptied box is never written: until the focus leaves or the window
+// closes, the file keeps the last password typed, so a killed process or an
+// ended session never leaves an empty one behind.
 void SettingsWindowLogic::passwordEdited() {
-  store_.writePassword(view_.text(C::PasswordEdit));
+  const std::string text = view_.text(C::PasswordEdit);
+  passwordEmptied_ = text.empty();
+  if (!passwordEmptied_) store_.writePassword(text);
 }
 
 void SettingsWindowLogic::passwordFocusLost() {
-  if (!view_.text(C::PasswordEdit).empty()) return;
+  // The message box takes the focus from the box while it is up.
+  if (checkingPassword_ || !view_.text(C::PasswordEdit).empty()) return;
+  checkingPassword_ = true;
   services_.showMessage(kEmptyPasswordMessage, kMessageTitle);
   store_.writePassword(kDefaultPassword);
   view_.setText(C::PasswordEdit, kDefaultPassword);
+  passwordEmptied_ = false;
+  checkingPassword_ = false;
 }
 
 void SettingsWindowLogic::brightnessChanged() {
@@ -156,7 +166,11 @@ void SettingsWindowLogic::hotkeyClicked() {
   services_.beginHotkeyCapture();
 }
 
+// Every way of closing passes the empty-password check first, as a focus
+// change would. A box that opened empty (屏保密码 missing) and was left
+// alone is the file's own state and stays as it is.
 void SettingsWindowLogic::closeClicked() {
+  if (passwordEmptied_) passwordFocusLost();
   view_.close();
 }
 

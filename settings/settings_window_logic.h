@@ -117,6 +117,10 @@ class SettingsWindowLogic {
   AppSettings& settings_;
   SettingsView& view_;
   SettingsServices& services_;
+  // The user emptied the password box; the file still holds the last password.
+  bool passwordEmptied_ = false;
+  // The empty-password message is up.
+  bool checkingPassword_ = false;
 };
 
 }  // namespace tessaly

@@ -7,6 +7,11 @@
 
 namespace tessaly {
 
+namespace {
+// How long one sweep message may wait for the shell.
+constexpr UINT kSweepMessageTimeoutMs = 200;
+}  // namespace
+
 Tray::Tray(TrayHost& host)
     : host_(host), taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {}
 
@@ -116,14 +121,18 @@ void Tray::chooseMenuItem(TrayMenuItem item) {
       break;
     case TrayMenuItem::kExit:
       sweepNotificationArea();
-      // Our own icon goes explicitly: the sweep only drops icons of programs
-      // that have already ended, and ours is still running at this point.
-      removeIcon();
-      host_.endProcessFromTray();
+      endProcess();
       break;
     case TrayMenuItem::kNone:
       break;
   }
+}
+
+void Tray::endProcess() {
+  // Our own icon goes explicitly: the sweep only drops icons of programs that
+  // have already ended, and ours is still running at this point.
+  removeIcon();
+  host_.endProcessFromTray();
 }
 
 HWND findNotificationToolbar() {
@@ -138,8 +147,15 @@ void sweepNotificationArea() {
   if (!toolbar) return;
   RECT r{};
   GetClientRect(toolbar, &r);
-  forEachSweepPoint(r.right - r.left, r.bottom - r.top, [toolbar](int x, int y) {
-    SendMessageW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+  // The toolbar belongs to the shell. A shell that stops answering ends the
+  // sweep; the points already passed have done what they could.
+  bool answering = true;
+  forEachSweepPoint(r.right - r.left, r.bottom - r.top, [toolbar, &answering](int x, int y) {
+    if (!answering) return;
+    DWORD_PTR ignored = 0;
+    answering =
+        SendMessageTimeoutW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(x, y),
+                            SMTO_ABORTIFHUNG | SMTO_BLOCK, kSweepMessageTimeoutMs, &ignored) != 0;
   });
 }
 

@@ -48,6 +48,9 @@ class Tray {
 
   // Runs the menu item as if chosen (the menu's own loop is the system's).
   void chooseMenuItem(TrayMenuItem item);
+  // The program's own exits ("退出", the loading screen's close button): our
+  // icon goes first, then the process ends.
+  void endProcess();
 
  private:
   void handleEvent(TrayEvent event);
@@ -64,7 +67,8 @@ class Tray {
 // The shell's notification toolbar, or null when any step of the way is missing.
 HWND findNotificationToolbar();
 // Passes the pointer over the notification toolbar so that the shell drops the
-// icons of programs that have ended.
+// icons of programs that have ended. Each message waits a bounded time: a hung
+// shell must not hang the exit.
 void sweepNotificationArea();
 
 // The Application as the tray's host.

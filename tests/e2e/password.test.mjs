@@ -8,7 +8,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import {
-  cursorShown, clockWindows, clockUp, bothHidden, moveUntil, findTrayMenu, trayCallback, mouse,
+  cursorShown, clockWindows, clockUp, viewable, bothHidden, moveUntil, findTrayMenu, trayCallback,
+  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -115,3 +116,54 @@ test('with 屏保密码 removed from the file after start an empty entry is acce
     await s.close();
   }
 });
+
+test('Alt+F4 and close requests leave the clock up; only the password leads out', { skip: !haveBuild() }, async () => {
+  const WM_CLOSE = 0x0010;
+  const WM_SYSCOMMAND = 0x0112;
+  const SC_CLOSE = 0xF060;
+  const s = await Session.start(display, { config: protectedConfig() });
+  try {
+    const windows = await clockWindows(s);
+    for (let i = 0; i < 3; i++) await s.xdotool('key', 'alt+F4');
+    // The same requests as another program could send them, to both windows.
+    for (const windowClass of ['TessalyClockWindow', 'TessalyBackdropWindow']) {
+      await postTo(s, windowClass, WM_SYSCOMMAND, SC_CLOSE);
+      await postTo(s, windowClass, WM_CLOSE);
+    }
+    // The prompt comes from ClockWindow's timer: the window is still there.
+    await openPrompt(s);
+    assert.deepEqual(await viewable(s, windows), { clock: true, backdrop: true });
+    assert.equal(s.app.proc.exitCode, null);
+    await answer(s, 'secret');
+    await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+    assert.equal(s.app.proc.exitCode, null);
+  } finally {
+    await s.close();
+  }
+});
+
+test('a password set in the settings window with a character outside code page 936 is accepted',
+  { skip: !haveBuild() }, async () => {
+    // Without the backup password, so that only the typed one can lead out.
+    const s = await Session.start(display, { config: { 备用密码: '' } });
+    try {
+      const windows = await clockWindows(s);
+      await dismissClock(s, windows);
+      const win = await s.windowInfo(await openSettings(s));
+      const onPage = (x, y) => ['mousemove', win.x + x, win.y + 39 + y, 'click', '1'];
+      await s.xdotool(onPage(192, 65));  // 选择框EX4
+      await s.xdotool(onPage(352, 64), 'key', 'End', 'shift+Home', 'BackSpace');
+      await typeText(s, 'Käse');
+      await s.xdotool('mousemove', win.x + 432, win.y + 20, 'click', '1');  // 按钮EX1
+      await s.waitForNoWindow('^设置窗口$');
+
+      await chooseTrayItem(s, await openTrayMenu(s), 0);  // 进入屏保
+      await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
+      await openPrompt(s);
+      await typeText(s, 'Käse');
+      await answer(s, '');
+      await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+    } finally {
+      await s.close();
+    }
+  });

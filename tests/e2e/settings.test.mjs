@@ -8,7 +8,7 @@ import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
-import { clockWindows, dismissClock, openTrayMenu, chooseTrayItem } from './lib/clock_screen.mjs';
+import { clockWindows, dismissClock, openSettings } from './lib/clock_screen.mjs';
 
 const run = promisify(execFile);
 
@@ -19,17 +19,6 @@ after(async () => { await display?.stop(); });
 const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const tabsTop = 39;  // 选择夹EX1 within the window
 
-// "设置" is the middle one of the tray menu's three items.
-async function chooseSettings(s) {
-  const menu = await openTrayMenu(s);
-  await chooseTrayItem(s, menu, 1);
-  await waitFor(async () => !(await s.windowInfo(menu.id)).viewable, { what: 'the menu closed' });
-}
-
-async function openSettings(s) {
-  await chooseSettings(s);
-  return s.waitForWindow('^设置窗口$');
-}
 
 async function session(options = {}) {
   const s = await Session.start(display, options);
@@ -114,7 +103,7 @@ test('opens from the tray with cut corners, a violet shadow and its controls ins
     assert.ok(empty.mean > 0.99 && empty.spread < 0.01, 'empty space stays white');
 
     // "设置" again brings the same window forward rather than a second one.
-    await chooseSettings(s);
+    await openSettings(s);
     assert.equal((await s.findWindows('^设置窗口$')).length, 1);
   } finally {
     await s.close();
@@ -152,30 +141,44 @@ test('autostart, brightness and hour format are stored at once and reach the reg
     }
   });
 
-test('an emptied password is refused with a message and k3vt is stored again', { skip: !haveBuild() }, async () => {
-  const { s, onPage } = await session();
-  try {
-    await s.xdotool(onPage(192, 65));  // 选择框EX4
-    await waitForConfig(s, '是否密码', '真');
-    const before = await configValue(s, '屏保密码');
-    await s.xdotool(onPage(352, 64), 'key', 'End', 'BackSpace', 'BackSpace', 'BackSpace', 'BackSpace');
-    // Stored while typing: the empty password's protected form.
-    await waitFor(async () => (await configValue(s, '屏保密码')) !== before, { what: 'the edited password' });
-    const empty = await configValue(s, '屏保密码');
+test('an emptied password is never stored: leaving the box or closing the window brings k3vt back',
+  { skip: !haveBuild() }, async () => {
+    // Written by hand, unprotected: any write of the key would change these bytes.
+    const { s, onPage } = await session({ config: { 屏保密码: 'secret' } });
+    try {
+      await s.xdotool(onPage(192, 65));  // 选择框EX4
+      await waitForConfig(s, '是否密码', '真');
+      const emptyTheBox = () => s.xdotool(onPage(352, 64), 'key', 'End', 'shift+Home', 'BackSpace');
+      const refusal = async () => {
+        await s.waitForWindow('^信息：$');
+        return configValue(s, '屏保密码');  // read while the message is up
+      };
+      // k3vt goes in protected (a blob in hex).
+      const confirm = async () => {
+        await s.xdotool('key', 'Return');
+        await s.waitForNoWindow('^信息：$');
+        await waitFor(async () => /^[0-9A-F]{32,}$/.test(await configValue(s, '屏保密码')),
+          { what: 'k3vt stored again' });
+      };
 
-    await s.xdotool(onPage(56, 32));  // the tab titles take the focus
-    const box = await s.waitForWindow('^信息：$');
-    assert.ok(box);
-    await s.xdotool('key', 'Return');
-    await s.waitForNoWindow('^信息：$');
-    await waitFor(async () => {
-      const now = await configValue(s, '屏保密码');
-      return now !== empty && /^[0-9A-F]{32,}$/.test(now);
-    }, { what: 'k3vt stored again' });
-  } finally {
-    await s.close();
-  }
-});
+      // The focus leaves the box (to the tab titles).
+      await emptyTheBox();
+      await s.xdotool(onPage(56, 32));
+      assert.equal(await refusal(), 'secret', 'the emptied box was stored');
+      await confirm();
+
+      // Alt+F4 closes by WM_CLOSE, with the focus still in the box.
+      const k3vt = await configValue(s, '屏保密码');
+      await emptyTheBox();
+      await s.xdotool('key', 'alt+F4');
+      assert.equal(await refusal(), k3vt, 'the emptied box was stored');
+      await confirm();
+      await s.waitForNoWindow('^设置窗口$');
+      assert.equal(s.app.proc.exitCode, null);
+    } finally {
+      await s.close();
+    }
+  });
 
 test('the hotkey button covers the window until a key is pressed, and that key becomes the hotkey',
   { skip: !haveBuild() }, async () => {

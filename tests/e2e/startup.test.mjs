@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, haveBuild, toGbk, sleep } from './lib/harness.mjs';
-import { clockWindows, dismissClock } from './lib/clock_screen.mjs';
+import { clockWindows, clockUp, dismissClock, moveUntil } from './lib/clock_screen.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -64,6 +64,62 @@ test('a second copy shows the notice and exits with 0 while the first keeps runn
   }
 });
 
+// Settings that may not be written are still read, never swapped for defaults.
+const lockedConfig = { 是否密码: '真', 屏保密码: 'secret', 屏保亮度: '77', 小时制: '24小时' };
+const perUserConfig = (s) => path.join(s.prefix, 'drive_c/users', process.env.USER || 'root',
+  'AppData/Roaming/Tessaly/config.ini');
+// The page the settings were patched into: brightness 77 and the 24-hour display.
+const pageHasLockedSettings = (s) => {
+  const file = path.join(s.tempDir, 'clock.html');
+  if (!fs.existsSync(file)) return false;
+  const page = fs.readFileSync(file, 'utf8');
+  return page.includes('filter: "brightness(" + (107) / 100 + ")"') && page.includes('ampm: 1 === e.hourFormat,');
+};
+
+test('settings that cannot be written are read all the same', { skip: !haveBuild() }, async (t) => {
+  const cases = [
+    {
+      name: 'a read-only config.ini in a folder that can be written is read where it is',
+      lock: (s) => spawnSync('chattr', ['+i', path.join(s.programDir, 'config.ini')]).status === 0,
+      unlock: (s) => spawnSync('chattr', ['-i', path.join(s.programDir, 'config.ini')]),
+      perUser: false,
+    },
+    {
+      // As under Program Files: neither the folder nor the file in it can be written.
+      name: 'a folder that cannot be written: the per-user file starts as a copy of the one beside the program',
+      lock: (s) => spawnSync('chattr', ['+i', path.join(s.programDir, 'config.ini'), s.programDir]).status === 0,
+      unlock: (s) => spawnSync('chattr', ['-i', path.join(s.programDir, 'config.ini'), s.programDir]),
+      perUser: true,
+    },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async (t2) => {
+      const s = await Session.start(display, { launch: false, config: lockedConfig });
+      const original = fs.readFileSync(path.join(s.programDir, 'config.ini'));
+      try {
+        if (!c.lock(s)) return t2.skip('this file system cannot make files read-only for root');
+        await s.launch();
+        await s.waitForWindow('^tessaly$');
+        await waitFor(() => pageHasLockedSettings(s), { what: 'the page patched with the stored settings' });
+        assert.deepEqual(fs.readFileSync(path.join(s.programDir, 'config.ini')), original);
+        if (c.perUser) {
+          const copy = (await s.readConfigTextAt(perUserConfig(s))) ?? '';
+          for (const [key, value] of Object.entries(lockedConfig)) assert.ok(copy.includes(`${key}=${value}\r\n`), key);
+        } else {
+          assert.equal(fs.existsSync(perUserConfig(s)), false, 'no per-user file');
+        }
+        // Password protection stays on: motion asks for it.
+        const windows = await clockWindows(s);
+        await moveUntil(s, async () => (await s.findWindows('^密码验证$')).length > 0, 'the prompt');
+        assert.equal(await clockUp(s, windows), true);
+      } finally {
+        c.unlock(s);
+        await s.close();
+      }
+    });
+  }
+});
+
 test('a program folder that cannot be written keeps the settings in the user profile', { skip: !haveBuild() }, async (t) => {
   const s = await Session.start(display, { launch: false });
   const lockDir = () => spawnSync('chattr', ['+i', s.programDir]).status === 0;
@@ -71,8 +127,7 @@ test('a program folder that cannot be written keeps the settings in the user pro
     if (!lockDir()) return t.skip('this file system cannot make a folder read-only for root');
     await s.launch();
     await s.waitForWindow('^tessaly$');
-    const appData = path.join(s.prefix, 'drive_c/users', process.env.USER || 'root',
-      'AppData/Roaming/Tessaly/config.ini');
+    const appData = perUserConfig(s);
     await waitFor(() => fs.existsSync(appData) && fs.readFileSync(appData).length > 100,
       { what: 'the per-user config.ini' });
     assert.equal(fs.existsSync(path.join(s.programDir, 'config.ini')), false);

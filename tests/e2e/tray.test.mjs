@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
   trayIcon, cursorShown, clockWindows, clockUp, dismissClock, openTrayMenu, findTrayMenu,
-  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse,
+  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse, shownTips,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -28,6 +28,13 @@ test('a double-click on the icon enters; the menu opens while the clock is up an
       await dismissClock(s, windows);
       await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
       assert.equal(await cursorShown(s), true);
+
+      // Resting on the icon shows its tip, trailing space and all. The pointer
+      // comes anew each time, since a tip shows once per visit.
+      await waitFor(async () => {
+        await s.xdotool('mousemove', trayIcon.x, trayIcon.y - 40, 'mousemove', trayIcon.x, trayIcon.y, 'sleep', '1');
+        return (await shownTips(s)).includes('时钟屏保 ');
+      }, { what: 'the tip 时钟屏保 ', timeout: 30000 });
 
       await doubleClickIcon(s);
       await waitFor(() => clockUp(s, windows), { what: 'the clock up by the double-click' });

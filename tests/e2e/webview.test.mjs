@@ -1,5 +1,6 @@
 // The web views: the program finds the stand-in runtime (tests/fakeruntime)
-// through the registry as it would find the real one, shows the clock page in
+// through the registry as it would find the real one, or as a fixed-version
+// runtime in a folder of its own, shows the clock page in
 // both windows, closes them on leaving and replaces them on entering; without
 // its component it ends with a message. (Without a runtime the program draws
 // its own clock: native_clock.test.mjs.)
@@ -9,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
-import { haveRuntime, builtRuntime, installRuntime } from './lib/runtime.mjs';
+import { haveRuntime, builtRuntime, installRuntime, watchRuntimeLog } from './lib/runtime.mjs';
 
 const magenta = [255, 0, 255];
 
@@ -73,6 +74,34 @@ test('leaving closes both views; entering makes new ones and lets go of the old 
     await s.close();
   }
 });
+
+test('a fixed-version runtime beside the program or named by the environment is used without any registry entry',
+  { skip: !haveRuntime() }, async (t) => {
+    const cases = [
+      { name: 'the WebView2 folder beside tessaly.exe', folder: (s) => path.join(s.programDir, 'WebView2') },
+      {
+        name: 'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER',
+        folder: (s) => path.join(s.dir, 'fixed runtime'),
+        variable: (s) => 'Z:' + path.join(s.dir, 'fixed runtime').replaceAll('/', '\\'),
+      },
+    ];
+    for (const c of cases) {
+      await t.test(c.name, async () => {
+        const s = await Session.start(display, { launch: false });
+        try {
+          fs.cpSync(builtRuntime, c.folder(s), { recursive: true });
+          const log = watchRuntimeLog(s);
+          if (c.variable) s.env.WEBVIEW2_BROWSER_EXECUTABLE_FOLDER = c.variable(s);
+          await s.launch();
+          await waitFor(() => log().includes(`view 1 navigate ${pageAddress()}`), { what: 'the clock view loading', timeout: 30000 });
+          assert.match(log().find((l) => l.startsWith('environment 1 requested')) ?? '', / type=1 /);
+          await waitFor(async () => (await s.pixel(300, 700)).join() === magenta.join(), { what: 'the painted view' });
+        } finally {
+          await s.close();
+        }
+      });
+    }
+  });
 
 test('a missing component or export ends the program with a message', { skip: !haveBuild() }, async () => {
   const cases = [

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,10 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     note("register " + std::to_string(vk));
     lastHotkeyId = id;
   }
+  void completeCaptureLater(int vk, unsigned ms) override {
+    note("later " + std::to_string(ms));
+    pendingCapture = vk;
+  }
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
@@ -81,6 +86,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   // Other programs' windows as the guard sees them; nothing full-screen.
   FullScreenScene scene;
   int sceneQueries = 0;
+  std::optional<int> pendingCapture;
 
  private:
   void note(std::string step) {
@@ -446,42 +452,38 @@ TEST_F(ScreensaverControlTest, ManualEntriesAndTheClockScreenNeverLookAtFullScre
   EXPECT_EQ(steps.sceneQueries, 0);
 }
 
-TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKey) {
+TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
   const struct {
     const char* name;
     int key;
     bool viewOpen;
-    bool viewClosesDuringWait;
-    Log steps;
+    bool viewClosesMeanwhile;
+    Log completion;
   } cases[] = {
-      {"settings open",
-       88,
-       true,
-       false,
-       {"unregister all", "overlay on", "wait 110", "name X键", "register 88", "overlay off"}},
-      {"a key without a name",
-       92,
-       true,
-       false,
-       {"unregister all", "overlay on", "wait 110", "name ", "register 92", "overlay off"}},
-      {"settings closed before", 122, false, false, {"unregister all", "wait 110", "register 122"}},
-      {"settings closed during the wait",
-       65,
-       true,
-       true,
-       {"unregister all", "overlay on", "wait 110", "register 65"}},
+      {"settings open", 88, true, false, {"name X键", "register 88", "overlay off"}},
+      {"a key without a name", 92, true, false, {"name ", "register 92", "overlay off"}},
+      {"settings closed before", 122, false, false, {"register 122"}},
+      {"settings closed meanwhile", 65, true, true, {"register 65"}},
   };
   for (const auto& c : cases) {
     control.setCaptureView(c.viewOpen ? &steps : nullptr);
-    steps.duringWait = [&](unsigned) {
-      if (c.viewClosesDuringWait) control.setCaptureView(nullptr);
-    };
     file.writes.clear();
+    steps.pendingCapture.reset();
     control.beginCapture();
     EXPECT_TRUE(state.hotkeyCaptureArmed);
     control.plainKey(c.key);
     EXPECT_FALSE(state.hotkeyCaptureArmed) << c.name;
-    EXPECT_EQ(steps.take(), c.steps) << c.name;
+    // The key's own call (the keyboard hook) only hands the capture on.
+    Log armed{"unregister all"};
+    if (c.viewOpen) armed.push_back("overlay on");
+    armed.push_back("later 110");
+    EXPECT_EQ(steps.take(), armed) << c.name;
+    EXPECT_EQ(file.writes, Log{}) << c.name;
+    ASSERT_EQ(steps.pendingCapture, c.key) << c.name;
+
+    if (c.viewClosesMeanwhile) control.setCaptureView(nullptr);
+    control.completeCapture(*steps.pendingCapture);
+    EXPECT_EQ(steps.take(), c.completion) << c.name;
     EXPECT_EQ(file.writes, Log{"自定义热键=" + std::to_string(c.key)}) << c.name;
     EXPECT_EQ(state.settings.hotkeyVk, c.key) << c.name;
     EXPECT_GE(steps.lastHotkeyId, 1);

@@ -341,15 +341,46 @@ TEST_F(SettingsWindowLogicTest, ClearingTheCustomThresholdRestores120AtOnce) {
   EXPECT_TRUE(at(C::ThresholdSlider).disabled);
 }
 
-TEST_F(SettingsWindowLogicTest, EmptyPasswordIsReplacedByTheDefault) {
-  at(C::PasswordBox).checked = true;
-  open();
-  at(C::PasswordEdit).text = "";
-  logic.handle(C::PasswordEdit, E::Changed);
-  logic.handle(C::PasswordEdit, E::FocusLost);
-  EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|密码不能为空"});
-  EXPECT_EQ(at(C::PasswordEdit).text, "k3vt");
-  EXPECT_EQ(store.readPassword(), "k3vt");
+TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheDefault) {
+  const std::string refused = "信息：|密码不能为空";
+  const struct {
+    const char* name;
+    bool keyPresent;  // 屏保密码 in the file when the window opens
+    std::vector<std::string> typed;
+    std::optional<E> then;  // the focus leaves, or the window closes (button or WM_CLOSE)
+    std::vector<std::string> messages;
+    std::string box;
+    std::string stored;
+  } cases[] = {
+      {"emptied, the focus leaves", true, {"ab", "a", ""}, E::FocusLost, {refused}, "k3vt", "k3vt"},
+      {"emptied, the window closes", true, {"ab", "a", ""}, E::Clicked, {refused}, "k3vt", "k3vt"},
+      {"emptied, the process ends", true, {"ab", "a", ""}, std::nullopt, {}, "", "a"},
+      {"emptied and typed again, closes", true, {"", "b"}, E::Clicked, {}, "b", "b"},
+      {"opened empty, closed untouched", false, {}, E::Clicked, {}, "", "<absent>"},
+      {"opened empty, the focus leaves", false, {}, E::FocusLost, {refused}, "k3vt", "k3vt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file = FakeSettingsFile{};
+    file.write("是否密码", "真");
+    if (c.keyPresent) store.writePassword("secret");
+    services = FakeServices{};
+    view = FakeView{};
+    open();
+    std::string last = c.keyPresent ? "secret" : "";
+    for (const std::string& text : c.typed) {
+      at(C::PasswordEdit).text = text;
+      logic.handle(C::PasswordEdit, E::Changed);
+      if (!text.empty()) last = text;
+      EXPECT_EQ(store.readPassword(), last) << "after typing \"" << text << "\"";
+    }
+    if (c.then) logic.handle(*c.then == E::Clicked ? C::CloseButton : C::PasswordEdit, *c.then);
+    EXPECT_EQ(services.messages, c.messages);
+    EXPECT_EQ(at(C::PasswordEdit).text, c.box);
+    EXPECT_EQ(c.keyPresent || !c.messages.empty() ? store.readPassword() : stored("屏保密码"),
+              c.stored);
+    EXPECT_EQ(view.closed, c.then == E::Clicked);
+  }
 }
 
 TEST_F(SettingsWindowLogicTest, RefusedRegistryLeavesTheBoxTellingTheTruth) {

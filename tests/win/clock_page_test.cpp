@@ -7,6 +7,7 @@
 #include "app/paths_win.h"
 #include "app/text_win.h"
 #include "clock/clock_page_win.h"
+#include "clock/page_address.h"
 #include "clock/page_patch.h"
 
 namespace tessaly {
@@ -88,6 +89,23 @@ TEST_F(ClockPageTest, PatchWritesTheSettingsAndNeverAPartialPage) {
   settings.brightness = 90;
   patchClockPage(settings);
   EXPECT_EQ(onDisk(), patchPage(std::string(kClockPage), "12小时", 90));
+}
+
+TEST_F(ClockPageTest, WithoutATemporaryFolderThePageIsWrittenAndAddressedByItsFullPath) {
+  // A TMP longer than any path leaves the system without a temporary folder.
+  SetEnvironmentVariableW(L"TMP", std::wstring(300, L'a').c_str());
+  if (!tempDirectory().empty()) GTEST_SKIP() << "the system still names a temporary folder";
+  wchar_t savedDirectory[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, savedDirectory);
+  ASSERT_TRUE(SetCurrentDirectoryW(widen(folder_).c_str()));
+
+  const std::string path = clockPagePath();
+  deployClockPage();
+  SetCurrentDirectoryW(savedDirectory);  // the page stays where it was written
+  EXPECT_EQ(path, page_);
+  EXPECT_EQ(onDisk(), kClockPage);
+  EXPECT_EQ(pageAddressOf(path).rfind("file:///" + page_.substr(0, 3), 0), 0u)
+      << pageAddressOf(path);
 }
 
 }  // namespace

@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "screensaver/hooks_win.h"
+#include "screensaver/one_shot_timer_win.h"
+#include "screensaver/pump_win.h"
+#include "screensaver/screensaver_control.h"
+#include "test_window.h"
 
 namespace tessaly {
 namespace {
@@ -81,6 +87,130 @@ TEST(InputHooks, InjectedKeysReachTheInstalledHook) {
   ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
   ASSERT_TRUE(pumpUntilSeen(listener, 2));
   EXPECT_EQ(listener.seen, (std::vector<std::string>{"key 135", "key 135"}));
+}
+
+// config.ini as a map; the capture writes only its key.
+class MemoryFile final : public SettingsFile {
+ public:
+  std::map<std::string, std::string, std::less<>> values;
+  bool exists() override { return true; }
+  void createEmpty() override { values.clear(); }
+  std::string read(std::string_view key, std::string_view fallback) override {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string(fallback) : found->second;
+  }
+  void write(std::string_view key, std::string_view value) override {
+    values[std::string(key)] = value;
+  }
+};
+
+class NoVault final : public PasswordVault {
+ public:
+  std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
+};
+
+// The capture as the program wires it: the hook hands the key to the control,
+// which completes the capture through a one-shot timer of the message loop.
+class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener {
+ public:
+  CaptureSteps() { state.settings.hotkeyVk = 122; }
+
+  AppState state;
+  MemoryFile file;
+  NoVault vault;
+  SettingsStore store{file, vault};
+  ScreensaverControl control{state, store, *this};
+  OneShotTimer timer;
+  std::vector<int> registered;
+
+  void plainKey(int vk) override { control.plainKey(vk); }
+  void pointerActivity() override { control.pointerActivity(); }
+  void completeCaptureLater(int vk, unsigned ms) override {
+    timer.start(ms, [this, vk] { control.completeCapture(vk); });
+  }
+  void registerToggleHotkey(int vk, int) override { registered.push_back(vk); }
+  void waitPumpingMessages(unsigned ms) override { tessaly::waitPumpingMessages(ms); }
+
+  CursorPoint cursorPosition() override { return {}; }
+  void setTimerPeriod(unsigned) override {}
+  void showClockWindow(bool) override {}
+  void showBackdropWindows(bool) override {}
+  void setClockTopmost() override {}
+  void setBackdropsTopmost() override {}
+  void raiseClockWindow() override {}
+  bool clockWindowIsForeground() override { return true; }
+  void setCursorVisible(bool) override {}
+  void createWebViews() override {}
+  void endWebViews() override {}
+  void showCloseButton(bool) override {}
+  void showHint(bool) override {}
+  bool settingsWindowVisible() override { return true; }
+  void openPasswordPrompt() override {}
+  void unregisterAllHotkeys() override {}
+  FullScreenScene fullScreenScene() override { return {}; }
+};
+
+int postedHandled = 0;
+LRESULT CALLBACK countingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_APP) ++postedHandled;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST(InputHooks, AKeyThatCompletesACaptureReturnsFromTheHookWithoutRunningTheLoop) {
+  CaptureSteps steps;
+  InputHooks hooks(steps);
+  hooks.install();
+  UniqueWindow window(
+      testing::createTestWindow(L"TessalyHookTest", &countingProc, 0, 0, 0, HWND_MESSAGE));
+  ASSERT_TRUE(window);
+  steps.control.beginCapture();
+  ASSERT_TRUE(steps.state.hotkeyCaptureArmed);
+
+  // Whatever waits in the queue (an idle entry, a prompt) must not run inside
+  // the hook call: the system removes a hook that overruns its time-out.
+  postedHandled = 0;
+  PostMessageW(window.get(), WM_APP, 0, 0);
+  key(HC_ACTION, WM_KEYDOWN, 'Q');
+  EXPECT_EQ(postedHandled, 0) << "the hook ran the message loop";
+  EXPECT_FALSE(steps.state.hotkeyCaptureArmed);
+  EXPECT_TRUE(steps.registered.empty()) << "completed inside the hook";
+
+  // The capture completes from the loop, with the same key.
+  waitPumpingMessages(130);
+  const ULONGLONG deadline = GetTickCount64() + 2000;
+  while (steps.registered.empty() && GetTickCount64() < deadline) waitPumpingMessages(20);
+  EXPECT_EQ(postedHandled, 1);
+  EXPECT_EQ(steps.registered, std::vector<int>{'Q'});
+  EXPECT_EQ(steps.state.settings.hotkeyVk, 'Q');
+  EXPECT_EQ(steps.file.read("自定义热键", ""), "81");
+
+  // Only the first key is captured.
+  key(HC_ACTION, WM_KEYDOWN, 'W');
+  waitPumpingMessages(150);
+  EXPECT_EQ(steps.registered, std::vector<int>{'Q'});
+}
+
+TEST(OneShotTimer, RunsOnceFromTheLoopAndNotAfterItIsCancelledOrGone) {
+  int runs = 0;
+  OneShotTimer timer;
+  ASSERT_TRUE(timer.start(10, [&] { ++runs; }));
+  EXPECT_TRUE(timer.pending());
+  EXPECT_EQ(runs, 0) << "not at once";
+  const ULONGLONG deadline = GetTickCount64() + 2000;
+  while (runs == 0 && GetTickCount64() < deadline) waitPumpingMessages(20);
+  waitPumpingMessages(60);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(timer.pending());
+
+  timer.start(10, [&] { runs += 10; });
+  timer.cancel();
+  {
+    OneShotTimer gone;
+    gone.start(10, [&] { runs += 100; });
+  }
+  waitPumpingMessages(80);
+  EXPECT_EQ(runs, 1);
 }
 
 }  // namespace

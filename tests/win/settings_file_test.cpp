@@ -105,6 +105,14 @@ TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
   EXPECT_EQ(chooseConfigPath(program.path(), appData.path()), program.path() + "\\config.ini");
   // The probe leaves no file behind: the first run must still see none.
   EXPECT_FALSE(fileExists(program.path() + "\\config.ini"));
+  // A read-only file in a folder that can be written is still the one.
+  const std::string readOnly = program.path() + "\\config.ini";
+  ASSERT_TRUE(writeWholeFile(readOnly, "[MAIN]\r\n"));
+  SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(chooseConfigPath(program.path(), appData.path()), readOnly);
+  SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
+  DeleteFileW(widen(readOnly).c_str());
+
   const std::string missing = program.path() + "\\no\\such\\folder";
   const std::string chosen = chooseConfigPath(missing, appData.path());
   EXPECT_EQ(chosen, appData.path() + "\\Tessaly\\config.ini");

@@ -6,9 +6,13 @@
 
 #include <shellapi.h>
 
+#include <functional>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "app/handles_win.h"
 #include "tests/win/shadow_gui_support.h"
 #include "tray/tray_win.h"
 #include "ui/window_win.h"
@@ -21,12 +25,25 @@ class FakeHost : public TrayHost {
   const AppState& trayState() override { return state; }
   void enterFromTray(EntryPath path) override { entries.push_back(path); }
   void openSettingsFromTray() override { ++settingsOpened; }
-  void endProcessFromTray() override { ++ended; }
+  void endProcessFromTray() override {
+    ++ended;
+    iconKnownAtEnd = iconKnown();
+  }
+  // Whether the shell still holds our icon.
+  bool iconKnown() const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = owner;
+    data.uID = Tray::kIconId;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+  }
 
   AppState state;
+  HWND owner = nullptr;
   std::vector<EntryPath> entries;
   int settingsOpened = 0;
   int ended = 0;
+  bool iconKnownAtEnd = true;
 };
 
 class Owner : public Window<Owner> {
@@ -38,8 +55,21 @@ class Owner : public Window<Owner> {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (tray_.handleMessage(message, wParam, lParam, result)) return result;
+    if (message == WM_INITMENUPOPUP) {
+      // The menu's texts as it is about to show.
+      const HMENU menu = reinterpret_cast<HMENU>(wParam);
+      for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        menuTexts.emplace_back(text);
+      }
+    } else if (message == WM_ENTERIDLE && wParam == MSGF_MENU) {
+      EndMenu();  // shown and waiting for the user: enough seen
+    }
     return defaultProc(message, wParam, lParam);
   }
+
+  std::vector<std::wstring> menuTexts;
 
  private:
   Tray& tray_;
@@ -50,6 +80,7 @@ class TrayTest : public ::testing::Test {
   void SetUp() override {
     TESSALY_REQUIRE_DISPLAY();
     ASSERT_TRUE(owner.create());
+    host.owner = owner.hwnd();
   }
   void callback(UINT mouseMessage) {
     SendMessageW(owner.hwnd(), Tray::kCallbackMessage, Tray::kIconId, mouseMessage);
@@ -75,6 +106,15 @@ TEST_F(TrayTest, DoubleClickAsksToEnterUnlessTheClockIsUpBehindAPassword) {
   EXPECT_TRUE(host.entries.empty());
 }
 
+TEST_F(TrayTest, TheRightClickMenuOffersItsThreeItemsInOrder) {
+  host.state.screensaverActive = false;
+  ASSERT_TRUE(tray.addIcon(owner.hwnd()));
+  callback(WM_RBUTTONUP);  // returns once the menu has been dismissed
+  EXPECT_EQ(owner.menuTexts, (std::vector<std::wstring>{L"进入屏保", L"设置", L"退出"}));
+  EXPECT_TRUE(host.entries.empty()) << "dismissed: nothing chosen";
+  EXPECT_EQ(host.ended, 0);
+}
+
 TEST_F(TrayTest, MenuItemsEnterOpenSettingsOrEndTheProcess) {
   tray.chooseMenuItem(TrayMenuItem::kEnter);
   EXPECT_EQ(host.entries, std::vector<EntryPath>{EntryPath::kTrayMenu});
@@ -82,15 +122,24 @@ TEST_F(TrayTest, MenuItemsEnterOpenSettingsOrEndTheProcess) {
   EXPECT_EQ(host.settingsOpened, 1);
   tray.chooseMenuItem(TrayMenuItem::kNone);
   EXPECT_EQ(host.ended, 0);
-  ASSERT_TRUE(tray.addIcon(owner.hwnd()));
-  tray.chooseMenuItem(TrayMenuItem::kExit);
-  EXPECT_EQ(host.ended, 1);
-  NOTIFYICONDATAW data{};
-  data.cbSize = sizeof(data);
-  data.hWnd = owner.hwnd();
-  data.uID = Tray::kIconId;
-  EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data))
-      << "the shell no longer has our icon when the process ends";
+}
+
+TEST_F(TrayTest, EveryExitOfTheProgramTakesTheIconAwayFirst) {
+  // "退出" in the menu, and the loading screen's close button.
+  const std::pair<const char*, std::function<void(Tray&)>> exits[] = {
+      {"退出", [](Tray& t) { t.chooseMenuItem(TrayMenuItem::kExit); }},
+      {"close button", [](Tray& t) { t.endProcess(); }},
+  };
+  for (const auto& [name, exit] : exits) {
+    host.ended = 0;
+    host.iconKnownAtEnd = true;
+    ASSERT_TRUE(tray.addIcon(owner.hwnd())) << name;
+    ASSERT_TRUE(host.iconKnown()) << name;
+    exit(tray);
+    EXPECT_EQ(host.ended, 1) << name;
+    EXPECT_FALSE(host.iconKnownAtEnd)
+        << name << ": the shell still had our icon when the process ended";
+  }
 }
 
 TEST_F(TrayTest, TheIconComesBackWhenTheShellAnnouncesANewTaskbar) {
@@ -166,6 +215,23 @@ TEST(TraySweep, PassesThePointerOverTheWholeToolbarRowByRow) {
   EXPECT_EQ(moves.front(), std::make_pair(2, 2));
   EXPECT_EQ(moves[100], std::make_pair(2, 4));
   EXPECT_EQ(moves.back(), std::make_pair(200, 40));
+}
+
+TEST(TraySweep, AShellThatStopsAnsweringDoesNotHoldUpTheExit) {
+  TESSALY_REQUIRE_DISPLAY();
+  // The shell's thread makes its toolbar, then hangs: it takes no messages
+  // until the sweep has returned.
+  UniqueHandle made(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  std::thread shellThread([&] {
+    FakeShell shell(true);
+    SetEvent(made.get());
+    WaitForSingleObject(release.get(), INFINITE);
+  });
+  WaitForSingleObject(made.get(), INFINITE);
+  sweepNotificationArea();
+  SetEvent(release.get());
+  shellThread.join();
 }
 
 TEST(TraySweep, IsSkippedWhenAStepOfTheWayIsMissing) {

@@ -69,7 +69,19 @@ class ComponentTest : public ::testing::Test {
   ScratchFolder data_;
 };
 
-TEST_F(ComponentTest, FindsTheRuntimeWhereTheVersionAndTheFolderAgree) {
+// The runtime type the last environment was requested with, from the stand-in's log.
+std::string lastRequestedType(const FakeRuntime& runtime) {
+  const auto requests = runtime.linesStartingWith("environment ");
+  for (auto line = requests.rbegin(); line != requests.rend(); ++line) {
+    const auto at = line->find(" type=");
+    if (line->find(" requested ") != std::string::npos && at != std::string::npos) {
+      return line->substr(at + 6, 1);
+    }
+  }
+  return "none";
+}
+
+TEST_F(ComponentTest, FindsTheInstalledRuntimeByTheFolderThatHoldsItsLibrary) {
   ScratchFolder copies;
   const std::string runtimeLibrary =
       testing::builtRuntimeFolder() + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
@@ -86,6 +98,8 @@ TEST_F(ComponentTest, FindsTheRuntimeWhereTheVersionAndTheFolderAgree) {
   const std::string empty = copies.path() + "\\121.0.0.0";
   testing::makeFolders(empty);
 
+  // The version under EdgeUpdate\Clients does not matter: the folder and its
+  // library decide.
   const struct {
     const char* name;
     Hive versionHive;
@@ -99,14 +113,14 @@ TEST_F(ComponentTest, FindsTheRuntimeWhereTheVersionAndTheFolderAgree) {
       {"version per user, folder machine-wide", Hive::User, "120.0.2210.91", Hive::Machine, built,
        true},
       {"trailing backslash", Hive::Machine, "120.0.2210.91", Hive::Machine, built + "\\", true},
-      {"no version", Hive::Machine, "", Hive::Machine, built, false},
-      {"version 0.0.0.0", Hive::Machine, "0.0.0.0", Hive::Machine, built, false},
-      {"version not a version", Hive::Machine, "latest", Hive::Machine, built, false},
+      {"only the folder registered", Hive::Machine, "", Hive::Machine, built, true},
+      {"only the folder, per user", Hive::User, "", Hive::User, built, true},
+      {"version 0.0.0.0 beside a good folder", Hive::Machine, "0.0.0.0", Hive::Machine, built,
+       true},
       {"no folder", Hive::Machine, "120.0.2210.91", Hive::Machine, "", false},
       {"folder older than 86.0.616.0", Hive::Machine, "120.0.2210.91", Hive::Machine, tooOld,
        false},
-      {"folder not named by a version", Hive::Machine, "120.0.2210.91", Hive::Machine, notAVersion,
-       false},
+      {"folder not named by a version", Hive::Machine, "", Hive::Machine, notAVersion, false},
       {"folder without the library", Hive::Machine, "120.0.2210.91", Hive::Machine, empty, false},
   };
   for (const auto& c : cases) {
@@ -115,15 +129,68 @@ TEST_F(ComponentTest, FindsTheRuntimeWhereTheVersionAndTheFolderAgree) {
     if (!c.folder.empty()) runtime_.setFolder(c.folderHive, c.folder);
     EXPECT_EQ(component::checkRuntime(), c.found) << c.name;
     EXPECT_EQ(EnvironmentRef::create(optionsFor(data_.path())).empty(), !c.found) << c.name;
+    if (c.found) {
+      EXPECT_EQ(lastRequestedType(runtime_), "0") << c.name;
+    }
   }
 
-  // A later channel is used when the stable runtime is not installed.
+  // A later channel is used when the stable one names no usable folder.
   runtime_.clearRegistry();
-  runtime_.setFolder(Hive::Machine, built);  // a folder but no version: not installed
+  runtime_.setFolder(Hive::Machine, empty);
   EXPECT_FALSE(component::checkRuntime());
-  runtime_.setVersion(Hive::Machine, "121.0.2277.4", testing::kBetaChannel);
   runtime_.setFolder(Hive::Machine, built, testing::kBetaChannel);
   EXPECT_TRUE(component::checkRuntime());
+}
+
+// Sets an environment variable for one scope.
+class VariableSwitch {
+ public:
+  VariableSwitch(const wchar_t* name, const std::string& value) : name_(name) {
+    SetEnvironmentVariableW(name_, widen(value).c_str());
+  }
+  ~VariableSwitch() { SetEnvironmentVariableW(name_, nullptr); }
+  VariableSwitch(const VariableSwitch&) = delete;
+  VariableSwitch& operator=(const VariableSwitch&) = delete;
+
+ private:
+  const wchar_t* name_;
+};
+
+TEST_F(ComponentTest, AFixedVersionFolderNamedByTheEnvironmentComesBeforeTheInstalledRuntime) {
+  ScratchFolder fixed;
+  const std::string library = "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+  testing::makeFolders(fixed.path() + "\\EBWebView\\x64");
+  CopyFileW(widen(testing::builtRuntimeFolder() + library).c_str(),
+            widen(fixed.path() + library).c_str(), FALSE);
+  ScratchFolder hollow;
+
+  const struct {
+    const char* name;
+    std::string variable;
+    bool installed;  // the registry names the installed runtime too
+    std::string type;
+  } cases[] = {
+      {"absolute, nothing installed", fixed.path(), false, "1"},
+      {"absolute, with a trailing backslash", fixed.path() + "\\", false, "1"},
+      {"absolute, the installed runtime there too", fixed.path(), true, "1"},
+      // Relative to the program's folder, where the build put the stand-in.
+      {"relative to the program", "fakeruntime\\120.0.2210.91", false, "1"},
+      {"a folder without the library: the installed runtime", hollow.path(), true, "0"},
+      {"a folder without the library, nothing installed", hollow.path(), false, "none"},
+  };
+  for (const auto& c : cases) {
+    runtime_.clearRegistry();
+    if (c.installed) runtime_.install();
+    const VariableSwitch variable(L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", c.variable);
+    const std::size_t before = runtime_.linesStartingWith("environment ").size();
+    const bool found = c.type != "none";
+    EXPECT_EQ(component::checkRuntime(), found) << c.name;
+    EXPECT_EQ(EnvironmentRef::create(optionsFor(data_.path())).empty(), !found) << c.name;
+    if (found) {
+      EXPECT_GT(runtime_.linesStartingWith("environment ").size(), before) << c.name;
+      EXPECT_EQ(lastRequestedType(runtime_), c.type) << c.name;
+    }
+  }
 }
 
 TEST_F(ComponentTest, EnvironmentGetsTheUserDataFolderAsUnicode) {

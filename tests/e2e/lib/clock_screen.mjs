@@ -123,6 +123,38 @@ export async function chooseTrayItem(s, menu, index) {
     menu.y + Math.floor((menu.height * (2 * index + 1)) / 6), 'click', '1');
 }
 
+// "设置" is the middle one of the tray menu's three items; returns the settings
+// window once it shows.
+export async function openSettings(s) {
+  const menu = await openTrayMenu(s);
+  await chooseTrayItem(s, menu, 1);
+  await waitFor(async () => !(await s.windowInfo(menu.id)).viewable, { what: 'the menu closed' });
+  return s.waitForWindow('^设置窗口$');
+}
+
+// The tips the desktop's tooltips show or showed last, as shown (trailing
+// spaces kept).
+export async function shownTips(s) {
+  const exe = await helperExe('tooltip_text');
+  const r = await s.wine([exe]);
+  return [...r.stdout.matchAll(/^\[(.*)\]\r?$/gm)].map((m) => m[1]);
+}
+
+// Posts a window message to the first top-level window of a class of ours.
+export async function postTo(s, windowClass, message, wParam = 0, lParam = 0) {
+  const exe = await helperExe('post_message');
+  const r = await s.wine([exe, windowClass, String(message), String(wParam), String(lParam)]);
+  if (r.code !== 0) throw new Error(`post_message exited with ${r.code}`);
+}
+
+// Types text into the focused window of the foreground program as character
+// messages, for characters the display's keyboard has no key for.
+export async function typeText(s, text) {
+  const exe = await helperExe('type_text');
+  const r = await s.wine([exe, text]);
+  if (r.code !== 0) throw new Error(`type_text exited with ${r.code}`);
+}
+
 // Pixels of our icon's warm yellow face in the tray.
 export async function trayIconYellowPixels(s) {
   const file = path.join(s.dir, 'tray.png');
@@ -154,7 +186,5 @@ export async function helperExe(name) {
 const WM_APP = 0x8000;
 export const mouse = { WM_LBUTTONUP: 0x0202, WM_LBUTTONDBLCLK: 0x0203, WM_RBUTTONUP: 0x0205 };
 export async function trayCallback(s, mouseMessage) {
-  const exe = await helperExe('post_message');
-  const r = await s.wine([exe, 'TessalyClockWindow', String(WM_APP + 100), '100', String(mouseMessage)]);
-  if (r.code !== 0) throw new Error(`post_message exited with ${r.code}`);
+  await postTo(s, 'TessalyClockWindow', WM_APP + 100, 100, mouseMessage);
 }

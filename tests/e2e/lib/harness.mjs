@@ -273,7 +273,11 @@ export class Session {
   }
 
   async readConfigText() {
-    const file = path.join(this.programDir, 'config.ini');
+    return this.readConfigTextAt(path.join(this.programDir, 'config.ini'));
+  }
+
+  // A config.ini elsewhere (the per-user one), decoded from code page 936.
+  async readConfigTextAt(file) {
     if (!fs.existsSync(file)) return null;
     return fromGbk(await fsp.readFile(file));
   }

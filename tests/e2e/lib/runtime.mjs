@@ -14,6 +14,16 @@ export const builtRuntime = path.join(buildDir, 'fakeruntime', runtimeVersion);
 export const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
   fs.existsSync(path.join(buildDir, 'edgeview.dll'));
 
+// Points the stand-in's log into the session's folder; call it before the
+// session launches the program. Returns a reader of the log: its lines so far.
+export function watchRuntimeLog(s) {
+  const logDir = path.join(s.dir, 'runtime-log');
+  fs.mkdirSync(logDir);
+  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
+  const file = path.join(logDir, 'fakeruntime.log');
+  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+}
+
 // Installs the stand-in machine-wide, as the runtime's updater registers
 // itself (the 32-bit registry view), with its folder inside the prefix. Call it
 // before the session launches the program. `config` (lines of key=value, see
@@ -22,10 +32,8 @@ export const haveRuntime = () => haveBuild() && fs.existsSync(builtRuntime) &&
 export async function installRuntime(s, { config } = {}) {
   const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
   fs.cpSync(builtRuntime, folder, { recursive: true });
-  const logDir = path.join(s.dir, 'runtime-log');
-  fs.mkdirSync(logDir);
-  if (config) fs.writeFileSync(path.join(logDir, 'fakeruntime.cfg'), config + '\n');
-  s.env.FAKE_WEBVIEW2_DIR = 'Z:' + logDir.replaceAll('/', '\\');
+  const log = watchRuntimeLog(s);
+  if (config) fs.writeFileSync(path.join(s.dir, 'runtime-log', 'fakeruntime.cfg'), config + '\n');
   const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
   for (const [key, name, value] of [
     [`${updater}\\Clients\\${stableChannel}`, 'pv', runtimeVersion],
@@ -34,8 +42,7 @@ export async function installRuntime(s, { config } = {}) {
     const r = await s.wine(['reg', 'add', key, '/v', name, '/d', value, '/f']);
     assert.equal(r.code, 0, `reg add ${key}`);
   }
-  const file = path.join(logDir, 'fakeruntime.log');
-  return () => (fs.existsSync(file) ? fs.readFileSync(file, 'utf8').split('\n').filter(Boolean) : []);
+  return log;
 }
 
 // How many times a clock view (one made in ClockWindow) has been told to load
