@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite:
-# native unit tests (ASan/UBSan), the fuzz targets for a short while, Windows unit tests under Wine, the clock page
-# in headless Chromium, and the end-to-end tests of the real program.
+# native unit tests (ASan/UBSan), the fuzz targets for a short while, Windows
+# unit tests under Wine, the clock page in headless Chromium, and the
+# end-to-end tests of the real program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

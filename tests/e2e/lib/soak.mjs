@@ -1,0 +1,55 @@
+// Long runs of the clock screen against the stand-in runtime: one hotkey
+// cycle (leave, then enter until the new clock view loads the page), and what
+// the program holds meanwhile, for the soak test and bench/screensaver.
+import fs from 'node:fs';
+import { waitFor } from './harness.mjs';
+import { clockUp, helperExe } from './clock_screen.mjs';
+import { clockViewsLoading } from './runtime.mjs';
+
+// F11 leaves, F11 enters; resolves with the milliseconds from the entering
+// key press to the new clock view being told to load the page. A press that
+// comes while the leaving transition still runs is not taken (the clock is
+// down already, the program not yet idle), so the press is repeated while
+// the clock stays down.
+export async function hotkeyCycle(s, windows, log, n) {
+  await s.xdotool('key', 'F11');
+  await waitFor(async () => !(await clockUp(s, windows)), { what: `leave ${n}`, timeout: 60000 });
+  const seen = clockViewsLoading(log());
+  for (let attempt = 1; ; attempt++) {
+    // With the clock down no window of the program may hold the X focus, and
+    // keys then never reach Wine: give it to the small backdrop window.
+    if (windows.backdrop) await s.xdotool('windowfocus', windows.backdrop);
+    const pressed = performance.now();
+    await s.xdotool('key', 'F11');
+    try {
+      await waitFor(async () => clockViewsLoading(log()) > seen || (await clockUp(s, windows)),
+        { what: `entry ${n}`, interval: 5, timeout: 5000 });
+      await waitFor(() => clockViewsLoading(log()) > seen, { what: `entry ${n}`, interval: 5, timeout: 60000 });
+      return performance.now() - pressed;
+    } catch (e) {
+      if (attempt === 5) throw e;
+    }
+  }
+}
+
+// The program's handle count, GDI and USER objects and windows (from
+// tests/e2e/helpers/process_counts.c), its private memory (anonymous resident
+// memory of its process, as Wine does not report private bytes of another
+// process), and the stand-in's live objects from the last count in its log.
+export async function holdings(s, log) {
+  const exe = await helperExe('process_counts');
+  const r = await s.wine([exe, 'TessalyClockWindow']);
+  if (r.code !== 0) throw new Error(`process_counts exited with ${r.code}`);
+  const counts = Object.fromEntries([...r.stdout.matchAll(/(\w+)=(\d+)/g)].map(([, k, v]) => [k, Number(v)]));
+  const status = fs.readFileSync(`/proc/${s.app.proc.pid}/status`, 'utf8');
+  counts.private = Number(status.match(/RssAnon:\s+(\d+)/)?.[1] ?? NaN) * 1024;
+  const live = log().filter((l) => l.startsWith('live ')).pop() ?? '';
+  for (const [, k, v] of live.matchAll(/(\w+)=(\d+)/g)) counts[k] = Number(v);
+  return counts;
+}
+
+export function formatHoldings(h) {
+  return `handles ${h.handles}, GDI ${h.gdi}, USER ${h.user}, windows ${h.windows}, private ${(h.private / 1048576).toFixed(1)} MiB; ` +
+    `runtime: environments ${h.environments}, controllers ${h.controllers}, views ${h.webviews}, ` +
+    `settings ${h.settings}, handlers ${h.handlers}`;
+}
