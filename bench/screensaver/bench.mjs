@@ -25,7 +25,7 @@ import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
 import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
-import { hotkeyCycle, holdings, formatHoldings } from '../../tests/e2e/lib/soak.mjs';
+import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings } from '../../tests/e2e/lib/soak.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -147,10 +147,7 @@ async function soak(display) {
   try {
     const log = await installRuntime(s);
     await s.launch();
-    // The cycles look at ClockWindow only. Slow to come on a loaded machine.
-    const windows = { clock: await s.waitForWindow('^tessaly$', { timeout: 120000 }) };
-    windows.backdrop = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout.split('\n')
-      .filter(Boolean).find((id) => id !== windows.clock);
+    const windows = await hotkeyWindows(s);
     await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
     await sleep(1000);
     const report = async (label) => console.log(`${label.padEnd(12)} ${formatHoldings(await holdings(s, log))}`);

@@ -6,26 +6,55 @@ import { waitFor } from './harness.mjs';
 import { clockUp, helperExe } from './clock_screen.mjs';
 import { clockViewsLoading } from './runtime.mjs';
 
+// ClockWindow, and the small backdrop window that takes the X focus for the
+// hotkey while the clock is down.
+export async function hotkeyWindows(s) {
+  const clock = await s.waitForWindow('^tessaly$', { timeout: 120000 });  // slow on a loaded machine
+  const ids = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout.split('\n');
+  return { clock, backdrop: ids.filter(Boolean).find((id) => id !== clock) };
+}
+
+// Presses F11. With the clock down no window of the program may hold the X
+// focus, and keys then never reach Wine: the backdrop window gets it first.
+export async function pressHotkey(s, windows) {
+  if (windows.backdrop) await s.xdotool('windowfocus', windows.backdrop);
+  await s.xdotool('key', 'F11');
+}
+
+// F11 leaves and waits until the clock is down.
+export async function hotkeyLeave(s, windows, n = 1) {
+  await pressHotkey(s, windows);
+  await waitFor(async () => !(await clockUp(s, windows)), { what: `leave ${n}`, timeout: 60000 });
+}
+
 // F11 leaves, F11 enters; resolves with the milliseconds from the entering
 // key press to the new clock view being told to load the page. A press that
 // comes while the leaving transition still runs is not taken (the clock is
-// down already, the program not yet idle), so the press is repeated while
-// the clock stays down.
+// down already, the program not yet idle), so it is repeated while the clock
+// stays down.
 export async function hotkeyCycle(s, windows, log, n) {
-  await s.xdotool('key', 'F11');
-  await waitFor(async () => !(await clockUp(s, windows)), { what: `leave ${n}`, timeout: 60000 });
+  await hotkeyLeave(s, windows, n);
   const seen = clockViewsLoading(log());
   for (let attempt = 1; ; attempt++) {
-    // With the clock down no window of the program may hold the X focus, and
-    // keys then never reach Wine: give it to the small backdrop window.
-    if (windows.backdrop) await s.xdotool('windowfocus', windows.backdrop);
     const pressed = performance.now();
-    await s.xdotool('key', 'F11');
+    await pressHotkey(s, windows);
     try {
       await waitFor(async () => clockViewsLoading(log()) > seen || (await clockUp(s, windows)),
         { what: `entry ${n}`, interval: 5, timeout: 5000 });
       await waitFor(() => clockViewsLoading(log()) > seen, { what: `entry ${n}`, interval: 5, timeout: 60000 });
       return performance.now() - pressed;
+    } catch (e) {
+      if (attempt === 5) throw e;
+    }
+  }
+}
+
+// F11 until the clock is up again (see hotkeyCycle), whatever the web views do.
+export async function hotkeyEnter(s, windows) {
+  for (let attempt = 1; ; attempt++) {
+    await pressHotkey(s, windows);
+    try {
+      return await waitFor(() => clockUp(s, windows), { what: 'the clock up', timeout: 5000 });
     } catch (e) {
       if (attempt === 5) throw e;
     }
