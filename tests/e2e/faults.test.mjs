@@ -1,15 +1,16 @@
 // Faults the program lives through: a runtime that fails at each step or
-// vanishes between two entries, a temporary folder it cannot use, and two
-// copies started at the same instant.
+// vanishes between two entries, a temporary folder it cannot use, two copies
+// started at the same instant, and config.ini held by another program or
+// deleted.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { brightness, closeButton, clockUp } from './lib/clock_screen.mjs';
+import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
-import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyCycle, holdings } from './lib/soak.mjs';
+import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings } from './lib/soak.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -42,7 +43,7 @@ for (const c of runtimeFailures) {
       await s.launch();
       const windows = await hotkeyWindows(s);
       await waitFor(() => log().some((l) => l.startsWith('environment 1 requested')), { what: 'the first attempt', timeout: 60000 });
-      await hotkeyLeave(s, windows);
+      await motionLeave(s, windows);
       await hotkeyEnter(s, windows);
       await waitFor(() => log().some((l) => c.met.test(l)), { what: c.mode, timeout: 60000 });
       if (c.loading) await closeButtonShown(s);
@@ -74,7 +75,8 @@ test('a runtime gone between two entries leaves the loading screen; back again, 
       assert.ok(running(s));
 
       fs.renameSync(folder + '.old', folder);
-      await hotkeyCycle(s, windows, log, 2);
+      await motionLeave(s, windows);
+      await hotkeyEntryLoading(s, windows, log, 2);
       assert.ok(log().some((l) => /^view \d+ navigate /.test(l) && !l.startsWith('view 1 ') && !l.startsWith('view 2 ')));
       assert.deepEqual(lateCalls(log()), []);
       assert.ok(running(s));
@@ -100,7 +102,7 @@ for (const c of unusableTemp) {
         await s.launch();
         const windows = await hotkeyWindows(s);
         await waitFor(() => fs.existsSync(path.join(s.programDir, 'config.ini')), { what: 'config.ini', timeout: 60000 });
-        await hotkeyLeave(s, windows);
+        await motionLeave(s, windows);
         await hotkeyEnter(s, windows);
         assert.ok(await clockUp(s, windows));
         assert.equal(fs.existsSync(path.join(s.tempDir, 'clock.html')), false);
@@ -133,3 +135,40 @@ test('two copies started at the same instant, ten times: exactly one keeps runni
     await s.close();
   }
 });
+
+const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+const configValue = async (s, key) =>
+  ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
+
+test('config.ini held without sharing, then deleted: settings still change, and the next write lands',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display, { launch: false, extraFiles: [await helperExe('hold_file')] });
+    try {
+      await s.launch();
+      await motionLeave(s, await hotkeyWindows(s));
+      await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'the first-run file' });
+      await chooseTrayItem(s, await openTrayMenu(s), 1);  // 设置
+      const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
+      const click = (x, y) => s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+
+      const holder = await s.launch('hold_file.exe', [s.winPath('config.ini'), s.winPath('release')]);
+      const holderLog = path.join(s.dir, `hold_file.exe.${s.processes.length - 1}.log`);
+      await waitFor(() => fs.readFileSync(holderLog, 'utf8').includes('held'), { what: 'config.ini held', timeout: 60000 });
+      await click(180, 31);  // 选择框EX2: start with Windows
+      // The setting took effect (the Run value) though the file could not be written.
+      await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) !== null, { what: 'the Run value' });
+      assert.equal(await configValue(s, '是否自启'), '假');
+
+      fs.writeFileSync(path.join(s.programDir, 'release'), '');
+      assert.equal(await holder.exit, 0);
+      await click(324, 133);  // 滑动按钮EX1: 24-hour display
+      await waitFor(async () => (await configValue(s, '小时制')) === '24小时', { what: 'the write once the file is free' });
+
+      fs.rmSync(path.join(s.programDir, 'config.ini'));
+      await click(324, 133);
+      await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'config.ini written anew' });
+      assert.ok(running(s));
+    } finally {
+      await s.close();
+    }
+  });

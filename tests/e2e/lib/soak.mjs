@@ -3,7 +3,7 @@
 // the program holds meanwhile, for the soak test and bench/screensaver.
 import fs from 'node:fs';
 import { waitFor } from './harness.mjs';
-import { clockUp, helperExe } from './clock_screen.mjs';
+import { clockUp, helperExe, moveUntil } from './clock_screen.mjs';
 import { clockViewsLoading } from './runtime.mjs';
 
 // ClockWindow, and the small backdrop window that takes the X focus for the
@@ -21,6 +21,12 @@ export async function pressHotkey(s, windows) {
   await s.xdotool('key', 'F11');
 }
 
+// Motion takes the clock down. The hotkey does not while the clock view of
+// the last entry never came (no runtime, or a runtime that failed).
+export async function motionLeave(s, windows) {
+  await moveUntil(s, async () => !(await clockUp(s, windows)), 'the clock down', { timeout: 20000 });
+}
+
 // F11 leaves and waits until the clock is down.
 export async function hotkeyLeave(s, windows, n = 1) {
   await pressHotkey(s, windows);
@@ -34,6 +40,11 @@ export async function hotkeyLeave(s, windows, n = 1) {
 // stays down.
 export async function hotkeyCycle(s, windows, log, n) {
   await hotkeyLeave(s, windows, n);
+  return hotkeyEntryLoading(s, windows, log, n);
+}
+
+// The entering half of hotkeyCycle.
+export async function hotkeyEntryLoading(s, windows, log, n) {
   const seen = clockViewsLoading(log());
   for (let attempt = 1; ; attempt++) {
     const pressed = performance.now();
@@ -78,7 +89,7 @@ export async function holdings(s, log) {
 }
 
 export function formatHoldings(h) {
-  return `handles ${h.handles}, GDI ${h.gdi}, USER ${h.user}, windows ${h.windows}, private ${(h.private / 1048576).toFixed(1)} MiB; ` +
+  return `handles ${h.handles} (table ${h.table}), GDI ${h.gdi}, USER ${h.user}, windows ${h.windows}, private ${(h.private / 1048576).toFixed(1)} MiB; ` +
     `runtime: environments ${h.environments}, controllers ${h.controllers}, views ${h.webviews}, ` +
     `settings ${h.settings}, handlers ${h.handlers}`;
 }
