@@ -12,9 +12,10 @@ using namespace tessaly;
 
 // The input is the MAIN section: lines of key=value. A line's first byte picks
 // one of the known keys or, above their count, names its own key.
-constexpr std::string_view kKeys[] = {
-    keys::kAutostart, keys::kPasswordEnabled, keys::kPassword, keys::kCustomThresholdEnabled,
-    keys::kCustomThreshold, keys::kHotkey,    keys::kBrightness, keys::kHourMode};
+constexpr std::string_view kKeys[] = {keys::kAutostart,       keys::kPasswordEnabled,
+                                      keys::kPassword,        keys::kCustomThresholdEnabled,
+                                      keys::kCustomThreshold, keys::kHotkey,
+                                      keys::kBrightness,      keys::kHourMode};
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The reading rules of config.ini values on any bytes: flags, numbers (with
-// full-width digits; fuzz_text_fold covers the folding itself), the password's hexadecimal form and its plain-text
-// fallback.
+// full-width digits; fuzz_text_fold covers the folding itself), the password's hexadecimal form and
+// its plain-text fallback.
 #include <cerrno>
 #include <climits>
 #include <cstdlib>

@@ -69,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (hourForms(page) > 1 || !ownCaseOnly(page)) return 0;
   fuzz::check(patchPage(once, hourA, brightnessA) == once, "patching twice changes nothing more");
   const std::string other = patchPage(once, hourB, brightnessB);
-  fuzz::check(patchPage(other, hourA, brightnessA) == once,
-              "patching back restores the page");
+  fuzz::check(patchPage(other, hourA, brightnessA) == once, "patching back restores the page");
 
   // The brightness expression goes wholesale, hour snippets inside it too.
   if (hourForms(withoutBrightnessExpression(page)) == 1) {

@@ -33,8 +33,8 @@ static BOOL CALLBACK countTopLevel(HWND window, LPARAM unused) {
 
 static ULONG handleTableSize(DWORD pid) {
   typedef NTSTATUS(WINAPI * Query)(ULONG, PVOID, ULONG, PULONG);
-  Query query = (Query)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"),
-                                             "NtQuerySystemInformation");
+  Query query =
+      (Query)(void*)GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation");
   ULONG size = 1 << 20, count = 0;
   BYTE* list = malloc(size);
   if (!query || !list || query(SystemProcessInformation, list, size, NULL) != 0) return 0;
