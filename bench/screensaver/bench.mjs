@@ -25,7 +25,7 @@ import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
 import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
-import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings } from '../../tests/e2e/lib/soak.mjs';
+import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from '../../tests/e2e/lib/soak.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -150,14 +150,16 @@ async function soak(display) {
     const windows = await hotkeyWindows(s);
     await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
     await sleep(1000);
-    const report = async (label) => console.log(`${label.padEnd(12)} ${formatHoldings(await holdings(s, log))}`);
+    const report = async (label) => {
+      await loadChecksOver();
+      console.log(`${label.padEnd(12)} ${formatHoldings(await holdings(s, log))}`);
+    };
     await report('before');
     const started = performance.now();
     for (let i = 1; i <= soakCycles; i++) {
       await hotkeyCycle(s, windows, log, i);
       if (i % 100 === 0 && i < soakCycles) await report(`cycle ${i}`);
     }
-    await sleep(1000);
     await report(`after ${soakCycles}`);
     console.log(`soak: ${soakCycles} hotkey cycles in ${((performance.now() - started) / 60000).toFixed(1)} min`);
   } finally {

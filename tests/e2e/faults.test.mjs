@@ -140,7 +140,7 @@ const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const configValue = async (s, key) =>
   ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
 
-test('config.ini held without sharing, then deleted: settings still change, and the next write lands',
+test('config.ini held without sharing, then deleted, and a patch without a temporary folder: settings still change, and the next write lands',
   { skip: !haveBuild() }, async () => {
     const s = await Session.start(display, { launch: false, extraFiles: [await helperExe('hold_file')] });
     try {
@@ -161,8 +161,12 @@ test('config.ini held without sharing, then deleted: settings still change, and 
 
       fs.writeFileSync(path.join(s.programDir, 'release'), '');
       assert.equal(await holder.exit, 0);
+      // The hour switch patches the page as well: with the temporary folder
+      // gone by then, the patch has nowhere to write.
+      fs.rmSync(s.tempDir, { recursive: true, force: true });
       await click(324, 133);  // 滑动按钮EX1: 24-hour display
       await waitFor(async () => (await configValue(s, '小时制')) === '24小时', { what: 'the write once the file is free' });
+      assert.equal(fs.existsSync(s.tempDir), false);
 
       fs.rmSync(path.join(s.programDir, 'config.ini'));
       await click(324, 133);

@@ -5,7 +5,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDisplay, Session, waitFor } from './lib/harness.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from './lib/runtime.mjs';
-import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings } from './lib/soak.mjs';
+import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from './lib/soak.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -25,11 +25,13 @@ test('fifty hotkey cycles leave the counts flat', { skip: !haveRuntime() }, asyn
     const windows = await hotkeyWindows(s);
     await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
     for (let i = 1; i <= warmUp; i++) await hotkeyCycle(s, windows, log, i);
+    await loadChecksOver();
     const start = await holdings(s, log);
     for (let i = warmUp + 1; i <= cycles; i++) await hotkeyCycle(s, windows, log, i);
     // Views 2k+1 and 2k+2 come with cycle k; those of cycle 49 go at cycle 50.
     await waitFor(() => log().includes(`view ${2 * cycles} destroyed`),
       { what: 'the views of the last cycle but one released', timeout: 30000 });
+    await loadChecksOver();
     const end = await holdings(s, log);
     const figures = `after ${warmUp}: ${formatHoldings(start)}\nafter ${cycles}: ${formatHoldings(end)}`;
     for (const what of ['handles', 'gdi', 'user', 'windows']) {

@@ -2,7 +2,7 @@
 // cycle (leave, then enter until the new clock view loads the page), and what
 // the program holds meanwhile, for the soak test and bench/screensaver.
 import fs from 'node:fs';
-import { waitFor } from './harness.mjs';
+import { waitFor, sleep } from './harness.mjs';
 import { clockUp, helperExe, moveUntil } from './clock_screen.mjs';
 import { clockViewsLoading } from './runtime.mjs';
 
@@ -71,6 +71,11 @@ export async function hotkeyEnter(s, windows) {
     }
   }
 }
+
+// Each entry waits three seconds for its load check, handling messages
+// meanwhile; an entry made during that wait nests its own wait inside, which
+// holds a waitable timer until it ends. Counts are taken once they are over.
+export const loadChecksOver = () => sleep(4000);
 
 // The program's handle count, GDI and USER objects and windows (from
 // tests/e2e/helpers/process_counts.c), its private memory (anonymous resident
