@@ -26,3 +26,7 @@ foreach(bench IN LISTS BENCHES)
   target_link_options(bench_${name} PRIVATE ${SANITIZERS})
   target_link_libraries(bench_${name} PRIVATE tessaly_core)
 endforeach()
+
+if(TESSALY_FUZZ)
+  add_subdirectory(tests/fuzz)
+endif()

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite:
-# native unit tests (ASan/UBSan), Windows unit tests under Wine, the clock page
-# in headless Chromium, and the end-to-end tests of the real program.
+# native unit tests (ASan/UBSan), the fuzz targets for a short while, Windows
+# unit tests under Wine, the clock page in headless Chromium, and the
+# end-to-end tests of the real program.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,6 +15,9 @@ step() { echo; echo "==> $*"; }
 
 step "native unit tests"
 (cd build/native && ctest --output-on-failure -j2) || status=1
+
+step "fuzz targets, 20 seconds each (clang, build/fuzz)"
+scripts/fuzz.sh --seconds 20 || status=1
 
 step "Windows unit tests under Wine"
 source scripts/wine-env.sh

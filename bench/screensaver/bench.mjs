@@ -2,6 +2,7 @@
 //
 //   node bench/screensaver/bench.mjs [--idle-secs 60] [--cycles 100]
 //                                    [--heads 1920x1080,1280x1024,1024x768]
+//   node bench/screensaver/bench.mjs --soak 1000
 //
 // 1. CPU time of the idle state: the clock is taken down by motion, then the
 //    CPU time of tessaly.exe and of its Wine server is read over --idle-secs.
@@ -9,6 +10,9 @@
 //    leaves and enters --cycles times. Prints the median time from the key
 //    press to the clock view being told to load the page, the resident memory
 //    of tessaly.exe before and after, and the live runtime objects at the end.
+// --soak N runs only the soak instead: N hotkey cycles, printing before, every
+// 100 cycles and after what tessaly.exe holds (handles, GDI and USER objects,
+// private memory) and the stand-in runtime's live objects.
 //
 // --heads runs both on a display with those monitors (nested Xephyr, without
 // Wine's virtual desktop); by default one 1920 x 1080 screen.
@@ -19,8 +23,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
-import { clockWindows, clockUp, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
+import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
+import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from '../../tests/e2e/lib/soak.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -32,6 +37,7 @@ const heads = (() => {
 })();
 const idleSecs = opt('idle-secs', 60);
 const cycles = opt('cycles', 100);
+const soakCycles = opt('soak', 0);
 const ticksPerSec = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
 
 function cpuMs(pid) {
@@ -119,15 +125,7 @@ async function hotkeyCycles(display) {
     const app = s.app.proc.pid;
     const rssBefore = rssKb(app);
     const times = [];
-    for (let i = 0; i < cycles; i++) {
-      await s.xdotool('key', 'F11');
-      await waitFor(async () => !(await clockUp(s, windows)), { what: `leave ${i + 1}` });
-      const seen = clockNavigations();
-      const pressed = performance.now();
-      await s.xdotool('key', 'F11');
-      await waitFor(() => clockNavigations() > seen, { what: `entry ${i + 1}`, interval: 5 });
-      times.push(performance.now() - pressed);
-    }
+    for (let i = 0; i < cycles; i++) times.push(await hotkeyCycle(s, windows, lines, i + 1));
     await sleep(1000);
     const rssAfter = rssKb(app);
     const live = lines().filter((l) => l.startsWith('live ')).pop() ?? '(no count logged)';
@@ -140,14 +138,47 @@ async function hotkeyCycles(display) {
   }
 }
 
+async function soak(display) {
+  if (!haveRuntime()) {
+    console.log('soak: skipped (build/win has no stand-in runtime or edgeview.dll)');
+    return;
+  }
+  const s = await Session.start(display, { launch: false });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    const windows = await hotkeyWindows(s);
+    await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
+    await sleep(1000);
+    const report = async (label) => {
+      await loadChecksOver();
+      console.log(`${label.padEnd(12)} ${formatHoldings(await holdings(s, log))}`);
+    };
+    await report('before');
+    const started = performance.now();
+    for (let i = 1; i <= soakCycles; i++) {
+      await hotkeyCycle(s, windows, log, i);
+      if (i % 100 === 0 && i < soakCycles) await report(`cycle ${i}`);
+    }
+    await report(`after ${soakCycles}`);
+    console.log(`soak: ${soakCycles} hotkey cycles in ${((performance.now() - started) / 60000).toFixed(1)} min`);
+  } finally {
+    await s.close();
+  }
+}
+
 if (!haveBuild()) {
   console.log(`no ${path.join(buildDir, 'tessaly.exe')}: build it first (scripts/build.sh win)`);
   process.exit(1);
 }
 const display = await startDisplay({ heads });
 try {
-  await hotkeyCycles(display);
-  await idleCpu(display);
+  if (soakCycles > 0) {
+    await soak(display);
+  } else {
+    await hotkeyCycles(display);
+    await idleCpu(display);
+  }
 } finally {
   await display.stop();
 }

@@ -2,14 +2,9 @@
 // takes it down, inactivity that brings it back, and the hotkey.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { execFile } from 'node:child_process';
-import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { cursorShown, clockWindows, viewable, bothHidden, jumps, dismissClock } from './lib/clock_screen.mjs';
+import { cursorShown, clockWindows, viewable, bothHidden, jumps, dismissClock, brightness } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from './lib/runtime.mjs';
-
-const run = promisify(execFile);
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -24,14 +19,6 @@ async function fourJumpsTakeItDown(s, windows) {
 // Takes the clock down by motion at any moment, within two seconds of the last
 // jump.
 const dismiss = (s, windows) => dismissClock(s, windows, { timeout: 2000 });
-
-// Mean brightness (0..1) of a screen rectangle.
-async function brightness(s, rect) {
-  const file = path.join(s.dir, 'area.png');
-  await s.screenshot(file, rect);
-  const { stdout } = await run('convert', [file, '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:']);
-  return Number(stdout.trim());
-}
 
 // The loading screen on a 1920 x 1080 screen at 100 % and at 150 % (the DPI
 // read as 144): ClockWindow's size and where 按钮1 and 透明标签2 sit in it.

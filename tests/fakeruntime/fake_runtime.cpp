@@ -26,6 +26,8 @@
 //                                     error: the completion reports one;
 //                                     never: the completion never comes
 //   controller=ok|fail|error|never|sync   sync: completes inside the call
+//   navigation=ok|fail|error          fail: Navigate returns an error;
+//                                     error: the navigation completes unsuccessfully
 #include <windows.h>
 #include <eventtoken.h>
 
@@ -256,6 +258,7 @@ struct FakeNavigationArgs {
   const wv2::NavigationCompletedArgsVtbl* lpVtbl;
   ULONG refs;
   UINT64 id;
+  BOOL success;
 
   static HRESULT STDMETHODCALLTYPE query(wv2::NavigationCompletedArgs* a, REFIID iid, void** out) {
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kNavigationCompletedArgsId)) {
@@ -275,12 +278,12 @@ struct FakeNavigationArgs {
     if (left == 0) delete args;
     return left;
   }
-  static HRESULT STDMETHODCALLTYPE isSuccess(wv2::NavigationCompletedArgs*, BOOL* success) {
-    *success = TRUE;
+  static HRESULT STDMETHODCALLTYPE isSuccess(wv2::NavigationCompletedArgs* a, BOOL* success) {
+    *success = self<FakeNavigationArgs>(a)->success;
     return S_OK;
   }
-  static HRESULT STDMETHODCALLTYPE errorStatus(wv2::NavigationCompletedArgs*, int* status) {
-    *status = 0;
+  static HRESULT STDMETHODCALLTYPE errorStatus(wv2::NavigationCompletedArgs* a, int* status) {
+    *status = self<FakeNavigationArgs>(a)->success ? 0 : 6;  // the runtime's "cannot connect"
     return S_OK;
   }
   static HRESULT STDMETHODCALLTYPE navigationId(wv2::NavigationCompletedArgs* a, UINT64* id) {
@@ -562,16 +565,22 @@ HRESULT STDMETHODCALLTYPE FakeWebView::navigate(wv2::WebView* w, LPCWSTR uri) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
   if (!uri) return E_INVALIDARG;
+  const std::string mode = setting("navigation");
+  if (mode == "fail") {
+    log("view %d navigate-failed %s", view->id, utf8(uri).c_str());
+    return E_FAIL;
+  }
   view->source = uri;
   log("view %d navigate %s", view->id, utf8(uri).c_str());
   if (view->owner->child) InvalidateRect(view->owner->child, nullptr, TRUE);
   // NavigationCompleted comes later, from the loop.
   ++view->refs;
-  later([view] {
+  later([view, success = mode != "error"] {
     const auto handlers = view->navigationHandlers;
     for (auto& entry : handlers) holdHandler(entry.second);
     static UINT64 nextId = 1;
-    auto* args = new FakeNavigationArgs{&FakeNavigationArgs::kVtbl, 1, nextId++};
+    auto* args = new FakeNavigationArgs{&FakeNavigationArgs::kVtbl, 1, nextId++, success};
+    log("view %d navigation-completed success=%d", view->id, success ? 1 : 0);
     for (auto& entry : handlers) {
       entry.second->lpVtbl->Invoke(entry.second, reinterpret_cast<wv2::WebView*>(view),
                                    reinterpret_cast<wv2::NavigationCompletedArgs*>(args));

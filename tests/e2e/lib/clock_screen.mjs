@@ -53,6 +53,17 @@ export async function clockWindows(s, { backdrops = 1 } = {}) {
   }, { what: 'the clock windows', timeout: 30000 });
 }
 
+// Mean brightness (0..1) of a screen rectangle.
+export async function brightness(s, rect) {
+  const file = path.join(s.dir, 'area.png');
+  await s.screenshot(file, rect);
+  const { stdout } = await run('convert', [file, '-colorspace', 'gray', '-format', '%[fx:mean]', 'info:']);
+  return Number(stdout.trim());
+}
+
+// Where the loading screen puts 按钮1 on a 1920 x 1080 screen at 100 %.
+export const closeButton = { x: 768, y: 634, width: 136, height: 104 };
+
 export async function clockUp(s, windows) {
   return (await s.windowInfo(windows.clock)).viewable;
 }

@@ -1,0 +1,178 @@
+// Faults the program lives through: a runtime that fails at each step or
+// vanishes between two entries, a temporary folder it cannot use, two copies
+// started at the same instant, and config.ini held by another program or
+// deleted.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { spawnSync } from 'node:child_process';
+import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
+import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem } from './lib/clock_screen.mjs';
+import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
+import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings } from './lib/soak.mjs';
+
+let display;
+before(async () => { display = await startDisplay(); });
+after(async () => { await display?.stop(); });
+
+const running = (s, record = s.app) => record.proc.exitCode === null && record.proc.signalCode === null;
+const lateCalls = (lines) => lines.filter((l) => / late /.test(l));
+// The loading screen of an entry whose clock view never came: its close button
+// shows after the three-second load check.
+const closeButtonShown = (s) => waitFor(async () => (await brightness(s, closeButton)) > 0.3,
+  { what: 'the close button', timeout: 20000 });
+
+// What the stand-in is told to do, what the log shows once an entry has met
+// it, and what is alive after the entry: [environments, controllers, views].
+const runtimeFailures = [
+  { mode: 'environment=fail', met: /^environment 2 requested/, live: [0, 0, 0], loading: true },
+  { mode: 'environment=error', met: /^environment 2 requested/, live: [0, 0, 0], loading: true },
+  { mode: 'controller=fail', met: /^environment 2 create-controller/, live: [1, 0, 0], loading: true },
+  { mode: 'controller=error', met: /^environment 2 create-controller/, live: [1, 0, 0], loading: true },
+  { mode: 'navigation=fail', met: /^view 4 navigate-failed /, live: [1, 2, 2], loading: false },
+  { mode: 'navigation=error', met: /^view 3 navigation-completed success=0$/, live: [1, 2, 2], loading: false },
+];
+
+for (const c of runtimeFailures) {
+  test(`a runtime failing with ${c.mode} crashes nothing and leaks nothing`, { skip: !haveRuntime() }, async () => {
+    const s = await Session.start(display, { launch: false });
+    try {
+      const log = await installRuntime(s);
+      fs.writeFileSync(path.join(s.dir, 'runtime-log', 'fakeruntime.cfg'), `${c.mode}\r\n`);
+      await s.launch();
+      const windows = await hotkeyWindows(s);
+      await waitFor(() => log().some((l) => l.startsWith('environment 1 requested')), { what: 'the first attempt', timeout: 60000 });
+      await motionLeave(s, windows);
+      await hotkeyEnter(s, windows);
+      await waitFor(() => log().some((l) => c.met.test(l)), { what: c.mode, timeout: 60000 });
+      if (c.loading) await closeButtonShown(s);
+      await sleep(1000);
+      const h = await holdings(s, log);
+      assert.deepEqual([h.environments ?? 0, h.controllers ?? 0, h.webviews ?? 0], c.live, log().join('\n'));
+      assert.deepEqual(lateCalls(log()), []);
+      assert.ok(running(s), 'still running');
+    } finally {
+      await s.close();
+    }
+  });
+}
+
+test('a runtime gone between two entries leaves the loading screen; back again, the next entry shows the page',
+  { skip: !haveRuntime() }, async () => {
+    const s = await Session.start(display, { launch: false });
+    try {
+      const log = await installRuntime(s);
+      await s.launch();
+      const windows = await hotkeyWindows(s);
+      await waitFor(() => log().some((l) => l.startsWith('view 1 navigate ')), { what: 'the first views', timeout: 60000 });
+      const folder = path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion);
+      await hotkeyLeave(s, windows);
+      fs.renameSync(folder, folder + '.old');
+      await hotkeyEnter(s, windows);
+      await closeButtonShown(s);
+      assert.ok(!log().some((l) => l.startsWith('environment 2 ')), 'no environment without a runtime');
+      assert.ok(running(s));
+
+      fs.renameSync(folder + '.old', folder);
+      await motionLeave(s, windows);
+      await hotkeyEntryLoading(s, windows, log, 2);
+      assert.ok(log().some((l) => /^view \d+ navigate /.test(l) && !l.startsWith('view 1 ') && !l.startsWith('view 2 ')));
+      assert.deepEqual(lateCalls(log()), []);
+      assert.ok(running(s));
+    } finally {
+      await s.close();
+    }
+  });
+
+// The temporary folder is where the page goes, and where the browser keeps
+// its data: missing, or not writable (made immutable, which binds root too).
+const unusableTemp = [
+  { name: 'missing', setUp: (dir) => { fs.rmSync(dir, { recursive: true, force: true }); return true; } },
+  { name: 'read-only', setUp: (dir) => spawnSync('chattr', ['+i', dir]).status === 0,
+    tearDown: (dir) => spawnSync('chattr', ['-i', dir]) },
+];
+
+for (const c of unusableTemp) {
+  test(`a ${c.name} temporary folder: the clock comes up and goes down, nothing is written there`,
+    { skip: !haveBuild() }, async (t) => {
+      const s = await Session.start(display, { launch: false });
+      try {
+        if (!c.setUp(s.tempDir)) return t.skip('this file system cannot make a folder read-only for root');
+        await s.launch();
+        const windows = await hotkeyWindows(s);
+        await waitFor(() => fs.existsSync(path.join(s.programDir, 'config.ini')), { what: 'config.ini', timeout: 60000 });
+        await motionLeave(s, windows);
+        await hotkeyEnter(s, windows);
+        assert.ok(await clockUp(s, windows));
+        assert.equal(fs.existsSync(path.join(s.tempDir, 'clock.html')), false);
+        assert.ok(running(s));
+      } finally {
+        c.tearDown?.(s.tempDir);
+        await s.close();
+      }
+    });
+}
+
+test('two copies started at the same instant, ten times: exactly one keeps running', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display, { launch: false });
+  try {
+    for (let round = 1; round <= 10; round++) {
+      const pair = await Promise.all([s.launch(), s.launch()]);
+      const notice = await s.waitForWindow('^友情提醒:$', { timeout: 120000 });
+      await s.xdotool('windowfocus', notice, 'key', 'Return');
+      const first = await Promise.race(pair.map((p, i) => p.exit.then((code) => ({ i, code }))));
+      assert.equal(first.code, 0, `round ${round}: the refused copy exits with 0`);
+      const survivor = pair[1 - first.i];
+      await sleep(2000);
+      assert.ok(running(s, survivor), `round ${round}: the other keeps running`);
+      assert.equal((await s.findWindows('^tessaly$', { visibleOnly: false })).length, 1, `round ${round}`);
+      survivor.proc.kill('SIGKILL');
+      await survivor.exit;
+      await s.waitForNoWindow('^tessaly$', { timeout: 30000 });
+    }
+  } finally {
+    await s.close();
+  }
+});
+
+const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+const configValue = async (s, key) =>
+  ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
+
+test('config.ini held without sharing, then deleted, and a patch without a temporary folder: settings still change, and the next write lands',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display, { launch: false, extraFiles: [await helperExe('hold_file')] });
+    try {
+      await s.launch();
+      await motionLeave(s, await hotkeyWindows(s));
+      await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'the first-run file' });
+      await chooseTrayItem(s, await openTrayMenu(s), 1);  // 设置
+      const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
+      const click = (x, y) => s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+
+      const holder = await s.launch('hold_file.exe', [s.winPath('config.ini'), s.winPath('release')]);
+      const holderLog = path.join(s.dir, `hold_file.exe.${s.processes.length - 1}.log`);
+      await waitFor(() => fs.readFileSync(holderLog, 'utf8').includes('held'), { what: 'config.ini held', timeout: 60000 });
+      await click(180, 31);  // 选择框EX2: start with Windows
+      // The setting took effect (the Run value) though the file could not be written.
+      await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) !== null, { what: 'the Run value' });
+      assert.equal(await configValue(s, '是否自启'), '假');
+
+      fs.writeFileSync(path.join(s.programDir, 'release'), '');
+      assert.equal(await holder.exit, 0);
+      // The hour switch patches the page as well: with the temporary folder
+      // gone by then, the patch has nowhere to write.
+      fs.rmSync(s.tempDir, { recursive: true, force: true });
+      await click(324, 133);  // 滑动按钮EX1: 24-hour display
+      await waitFor(async () => (await configValue(s, '小时制')) === '24小时', { what: 'the write once the file is free' });
+      assert.equal(fs.existsSync(s.tempDir), false);
+
+      fs.rmSync(path.join(s.programDir, 'config.ini'));
+      await click(324, 133);
+      await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'config.ini written anew' });
+      assert.ok(running(s));
+    } finally {
+      await s.close();
+    }
+  });
