@@ -14,8 +14,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   using namespace tessaly;
-  const RunRequest request =
-      parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
+  const RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
   switch (request.mode) {
     case RunMode::Show: {
       SaverShow show;

@@ -24,8 +24,7 @@ int shownHour(int hour, const AppSettings& settings) {
   return h == 0 ? 12 : h;
 }
 
-void paintCard(HDC dc, const RECT& card, const std::wstring& digits, HFONT font,
-               int brightness) {
+void paintCard(HDC dc, const RECT& card, const std::wstring& digits, HFONT font, int brightness) {
   const int side = static_cast<int>(card.bottom - card.top);
   const int corner = std::max(2, side / 10);
   UniqueGdiObject brush(CreateSolidBrush(kCardColour));
@@ -48,8 +47,7 @@ void paintCard(HDC dc, const RECT& card, const std::wstring& digits, HFONT font,
 
 }  // namespace
 
-void paintClockFace(HDC dc, const RECT& area, const SYSTEMTIME& time,
-                    const AppSettings& settings) {
+void paintClockFace(HDC dc, const RECT& area, const SYSTEMTIME& time, const AppSettings& settings) {
   FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
@@ -63,13 +61,31 @@ void paintClockFace(HDC dc, const RECT& area, const SYSTEMTIME& time,
   const int top = area.top + (height - cardSide) / 2;
   UniqueFont font = makeFont("Arial", cardSide * 6 / 10, FW_BOLD, DEFAULT_CHARSET);
   auto twoDigits = [](int n) {
-    return std::wstring{static_cast<wchar_t>(L'0' + n / 10 % 10), static_cast<wchar_t>(L'0' + n % 10)};
+    return std::wstring{static_cast<wchar_t>(L'0' + n / 10 % 10),
+                        static_cast<wchar_t>(L'0' + n % 10)};
   };
   paintCard(dc, {left, top, left + cardSide, top + cardSide},
             twoDigits(shownHour(time.wHour, settings)), font.get(), settings.brightness);
   const int right = left + cardSide + gap;
-  paintCard(dc, {right, top, right + cardSide, top + cardSide}, twoDigits(time.wMinute),
-            font.get(), settings.brightness);
+  paintCard(dc, {right, top, right + cardSide, top + cardSide}, twoDigits(time.wMinute), font.get(),
+            settings.brightness);
+}
+
+WORD paintClockFaceNow(HDC dc, const RECT& area, const AppSettings& settings) {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  UniqueDc memory(CreateCompatibleDC(dc));
+  UniqueGdiObject bitmap(CreateCompatibleBitmap(dc, width, height));
+  if (!memory || !bitmap) {
+    paintClockFace(dc, area, now, settings);
+    return now.wMinute;
+  }
+  SelectedObject select(memory.get(), bitmap.get());
+  paintClockFace(memory.get(), {0, 0, width, height}, now, settings);
+  BitBlt(dc, area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
+  return now.wMinute;
 }
 
 }  // namespace tessaly

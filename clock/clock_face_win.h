@@ -11,7 +11,10 @@ namespace tessaly {
 
 // Paints the time as two flip cards (hours, minutes) on black, filling
 // `area`; the hour format and brightness come from `settings`.
-void paintClockFace(HDC dc, const RECT& area, const SYSTEMTIME& time,
-                    const AppSettings& settings);
+void paintClockFace(HDC dc, const RECT& area, const SYSTEMTIME& time, const AppSettings& settings);
+
+// The face at the current local time, drawn off screen first so that no
+// half-drawn card ever shows. Returns the minute shown.
+WORD paintClockFaceNow(HDC dc, const RECT& area, const AppSettings& settings);
 
 }  // namespace tessaly

@@ -18,22 +18,14 @@ bool PreviewWindow::create(HWND parent) {
 void PreviewWindow::paint() {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(hwnd(), &ps);
+  paintInto(dc);
+  EndPaint(hwnd(), &ps);
+}
+
+void PreviewWindow::paintInto(HDC dc) {
   RECT client{};
   GetClientRect(hwnd(), &client);
-  // Drawn off screen first, so the dialog never shows a half-drawn card.
-  UniqueDc memory(CreateCompatibleDC(dc));
-  UniqueGdiObject bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  shownMinute_ = now.wMinute;
-  if (memory && bitmap) {
-    SelectedObject select(memory.get(), bitmap.get());
-    paintClockFace(memory.get(), client, now, settings_);
-    BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-  } else {
-    paintClockFace(dc, client, now, settings_);
-  }
-  EndPaint(hwnd(), &ps);
+  shownMinute_ = paintClockFaceNow(dc, client, settings_);
 }
 
 void PreviewWindow::followParent() {
@@ -65,6 +57,9 @@ LRESULT PreviewWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       return 1;
     case WM_PAINT:
       paint();
+      return 0;
+    case WM_PRINTCLIENT:
+      paintInto(reinterpret_cast<HDC>(wParam));
       return 0;
     case WM_TIMER:
       if (wParam == kTimerId) followParent();

@@ -30,6 +30,8 @@ class PreviewWindow : public Window<PreviewWindow> {
   static constexpr UINT kTimerMs = 500;
 
   void paint();
+  // The clock face over the whole client area; also for WM_PRINTCLIENT.
+  void paintInto(HDC dc);
   void followParent();
 
   const AppSettings& settings_;

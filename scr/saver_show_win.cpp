@@ -101,8 +101,8 @@ bool SaverShow::createWebViews() {
   for (auto& window : windows_) {
     RECT client{};
     GetClientRect(window->hwnd(), &client);
-    const edgeview_WebViewCreation creation{window->hwnd(), 0, 0, client.right, client.bottom,
-                                            0, kProfileName};
+    const edgeview_WebViewCreation creation{window->hwnd(), 0, 0,           client.right,
+                                            client.bottom,  0, kProfileName};
     WebViewRef view = environment_.createWebView(creation, handler_);
     if (view.empty()) {
       window->showClockFace();

@@ -23,18 +23,7 @@ void SaverWindow::paint() {
   RECT client{};
   GetClientRect(hwnd(), &client);
   if (clockFace_) {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    shownMinute_ = now.wMinute;
-    UniqueDc memory(CreateCompatibleDC(dc));
-    UniqueGdiObject bitmap(CreateCompatibleBitmap(dc, client.right, client.bottom));
-    if (memory && bitmap) {
-      SelectedObject select(memory.get(), bitmap.get());
-      paintClockFace(memory.get(), client, now, settings_);
-      BitBlt(dc, 0, 0, client.right, client.bottom, memory.get(), 0, 0, SRCCOPY);
-    } else {
-      paintClockFace(dc, client, now, settings_);
-    }
+    shownMinute_ = paintClockFaceNow(dc, client, settings_);
   } else {
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   }

@@ -21,8 +21,7 @@ class SaverWindow : public Window<SaverWindow> {
     virtual void saverInput(SaverInput input, int x, int y) = 0;
   };
 
-  SaverWindow(Events& events, const AppSettings& settings)
-      : events_(events), settings_(settings) {}
+  SaverWindow(Events& events, const AppSettings& settings) : events_(events), settings_(settings) {}
 
   static const wchar_t* className() { return L"TessalySaverWindow"; }
   static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }

@@ -124,8 +124,8 @@ TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
 // A config.ini written at the given time, in 100-ns units since 1601.
 void writeConfigAt(const std::string& path, const std::string& bytes, ULONGLONG time) {
   writeWholeFile(path, bytes);
-  UniqueFile file(CreateFileW(widen(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFile file(CreateFileW(widen(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
   FILETIME stamp{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
   SetFileTime(file.get(), nullptr, nullptr, &stamp);
 }
