@@ -136,7 +136,22 @@ test('Tessaly.scr /c opens the settings window and ends after its close button',
     assert.deepEqual(await s.findWindows('^tessaly$'), []);
 
     const win = await s.windowInfo(id);
-    await s.xdotool('mousemove', win.x + 432, win.y + 20, 'click', '1');  // 按钮EX1
+    const at = (x, y) => ['mousemove', win.x + x, win.y + y, 'click', '1'];
+    const tabsTop = 39;  // 选择夹EX1 within the window
+    // The hotkey capture works without the tray program: the next key is stored.
+    await s.xdotool(at(56, tabsTop + 68));  // "附加设置"
+    await sleep(200);
+    await s.xdotool(at(180, tabsTop + 120));  // 按钮EX6 自定义热键
+    // A key pressed before the click has armed the capture is not taken: press
+    // until one is.
+    const captured = async () => (await s.readConfigText()).includes('自定义热键=66');
+    for (let i = 0; i < 10 && !(await captured()); i++) {
+      await s.xdotool('key', 'b');
+      await waitFor(captured, { what: '自定义热键=66', timeout: 1000 }).catch(() => {});
+    }
+    assert.ok(await captured(), '自定义热键=66');
+
+    await s.xdotool(at(432, 20));  // 按钮EX1
     assert.equal(await exitWithin(settings, 15000), 0);
   } finally {
     await s.close();
