@@ -1,6 +1,5 @@
 #include "scr/preview_window_win.h"
 
-#include "app/handles_win.h"
 #include "clock/clock_face_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"

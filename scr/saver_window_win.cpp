@@ -1,6 +1,5 @@
 #include "scr/saver_window_win.h"
 
-#include "app/handles_win.h"
 #include "clock/clock_face_win.h"
 
 namespace tessaly {
