@@ -6,6 +6,7 @@
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
+#include "display/display_win.h"
 #include "screensaver/pump_win.h"
 
 namespace tessaly {
@@ -16,21 +17,6 @@ constexpr char kProfileName[] = "test profile";
 
 // No event of a view matters here: every entry of the table stays empty.
 constexpr edgeview_HandlerTable kNoEvents{};
-
-std::vector<RECT> monitorRects() {
-  std::vector<RECT> rects;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR, HDC, LPRECT rect, LPARAM list) -> BOOL {
-        reinterpret_cast<std::vector<RECT>*>(list)->push_back(*rect);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&rects));
-  if (rects.empty()) {
-    rects.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
-  }
-  return rects;
-}
 
 // The component would end the process with a message when it is missing; a
 // screensaver shows the clock face instead.
@@ -75,7 +61,7 @@ int SaverShow::run() {
 }
 
 void SaverShow::createWindows() {
-  for (const RECT& monitor : monitorRects()) {
+  for (const Rect& monitor : allMonitors()) {
     SaverWindow::Events& events = *this;
     auto window = std::make_unique<SaverWindow>(events, settings_);
     if (window->create(monitor)) windows_.push_back(std::move(window));

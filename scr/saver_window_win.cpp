@@ -4,10 +4,10 @@
 
 namespace tessaly {
 
-bool SaverWindow::create(const RECT& monitor) {
+bool SaverWindow::create(const Rect& monitor) {
   return createWindow(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"tessaly-screensaver",
                       WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, monitor.left, monitor.top,
-                      monitor.right - monitor.left, monitor.bottom - monitor.top) != nullptr;
+                      monitor.width, monitor.height) != nullptr;
 }
 
 void SaverWindow::showClockFace() {

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "config/settings.h"
+#include "display/geometry.h"
 #include "scr/saver_input.h"
 #include "ui/window_win.h"
 
@@ -27,7 +28,7 @@ class SaverWindow : public Window<SaverWindow> {
   static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
   // Topmost over `monitor` (screen coordinates), shown at once.
-  bool create(const RECT& monitor);
+  bool create(const Rect& monitor);
   // Paints the clock face itself from now on, turning with the minute.
   void showClockFace();
 
