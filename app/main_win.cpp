@@ -1,13 +1,35 @@
-// Process entry.
+// Process entry: the tray program, or one of the runs of the .scr.
 #include <windows.h>
 #include <commctrl.h>
 
 #include "app/application_win.h"
+#include "app/paths_win.h"
+#include "app/text_win.h"
+#include "scr/preview_window_win.h"
+#include "scr/saver_show_win.h"
+#include "scr/scr_arguments.h"
+#include "scr/settings_only_win.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
-  tessaly::Application app;
+  using namespace tessaly;
+  const RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
+  switch (request.mode) {
+    case RunMode::Show: {
+      SaverShow show;
+      return show.run();
+    }
+    case RunMode::Preview:
+      return runPreview(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)));
+    case RunMode::Configure: {
+      SettingsOnlyRun settings;
+      return settings.run();
+    }
+    case RunMode::Tray:
+      break;
+  }
+  Application app;
   app.startUp();
   return app.run();
 }

@@ -4,6 +4,7 @@
 
 #include "app/handles_win.h"
 #include "app/text_win.h"
+#include "scr/scr_arguments.h"
 
 namespace tessaly {
 
@@ -18,6 +19,13 @@ std::string executablePath() {
     }
     buffer.resize(buffer.size() * 2);
   }
+}
+
+std::string trayProgramPath() {
+  const std::string self = executablePath();
+  if (!isScrFile(self)) return self;
+  const std::string tray = runDirectory() + "\\tessaly.exe";
+  return fileExists(tray) ? tray : self;
 }
 
 std::string runDirectory() {

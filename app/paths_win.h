@@ -8,6 +8,9 @@ namespace tessaly {
 
 // Full path of the running executable.
 std::string executablePath();
+// The tray program: this executable, or, for a copy running as Tessaly.scr,
+// tessaly.exe beside it when that is there.
+std::string trayProgramPath();
 // The folder holding the executable, without a trailing backslash.
 std::string runDirectory();
 // The user's temporary folder with its trailing backslash, or the empty text

@@ -16,6 +16,15 @@ constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 
 }  // namespace
 
+void lockDownClockView(const WebViewRef& view) {
+  view.setBrowserControlsEnabled(false);
+  if (auto settings = view.settings()) {
+    settings->defaultScriptDialogsEnabled = 0;
+    settings->defaultContextMenusEnabled = 0;
+    view.putSettings(*settings);
+  }
+}
+
 const edgeview_HandlerTable WebViewHost::kClockHandlerTable{
     nullptr, nullptr, &WebViewHost::clockWebViewCreated, nullptr, {}};
 
@@ -81,14 +90,7 @@ void WebViewHost::clockWebViewCreated(edgeview_Handler* self,
 void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   const WebViewRef webView = WebViewRef::shareLent(lent);
   if (webView.empty()) return;
-  // What a screensaver must not offer: the browser's own controls, script
-  // dialogs and the context menu.
-  webView.setBrowserControlsEnabled(false);
-  if (auto settings = webView.settings()) {
-    settings->defaultScriptDialogsEnabled = 0;
-    settings->defaultContextMenusEnabled = 0;
-    webView.putSettings(*settings);
-  }
+  lockDownClockView(webView);
   clockWebView_ = webView;
   fitWebViewToClient();
   clockHandler_.pageAddress = pageAddressOf(clockPagePath());

@@ -22,6 +22,10 @@
 
 namespace tessaly {
 
+// What a clock view must not offer: the browser's own keys, script dialogs
+// and the context menu.
+void lockDownClockView(const WebViewRef& view);
+
 class WebViewHost {
  public:
   WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindows& backdropWindows);

@@ -12,6 +12,12 @@ add_executable(tessaly WIN32 ${CMAKE_SOURCE_DIR}/app/main_win.cpp ${CMAKE_SOURCE
 target_compile_options(tessaly PRIVATE ${TESSALY_WARNINGS})
 target_link_options(tessaly PRIVATE -municode)
 target_link_libraries(tessaly PRIVATE tessaly_shell)
+target_include_directories(tessaly PRIVATE ${CMAKE_BINARY_DIR}/generated)
+# The same program as a Windows screensaver file: it takes the screensaver's
+# part when its name ends in .scr.
+add_custom_command(TARGET tessaly POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:tessaly> ${CMAKE_BINARY_DIR}/Tessaly.scr
+  VERBATIM)
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/edgeview/CMakeLists.txt)
   add_subdirectory(edgeview)

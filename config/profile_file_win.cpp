@@ -69,7 +69,40 @@ std::string roamingAppData() {
   return narrow(buffer);
 }
 
+std::optional<ULONGLONG> lastWritten(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(widen(path).c_str(), GetFileExInfoStandard, &data) ||
+      (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+         data.ftLastWriteTime.dwLowDateTime;
+}
+
+constexpr char kPerUserFolder[] = "\\Tessaly";
+
 }  // namespace
+
+std::string readableConfigPath(const std::string& programDirectory,
+                               const std::string& appDataDirectory) {
+  const std::string beside = programDirectory + "\\" + kFileName;
+  if (appDataDirectory.empty()) return beside;
+  const std::string perUser = appDataDirectory + kPerUserFolder + "\\" + kFileName;
+  const auto besideTime = lastWritten(beside);
+  const auto perUserTime = lastWritten(perUser);
+  if (perUserTime && (!besideTime || *perUserTime > *besideTime)) return perUser;
+  return beside;
+}
+
+ProfileFile ProfileFile::readOnly() {
+  return readOnly(readableConfigPath(runDirectory(), roamingAppData()));
+}
+
+ProfileFile ProfileFile::readOnly(std::string path) {
+  ProfileFile file(std::move(path));
+  file.readOnly_ = true;
+  return file;
+}
 
 std::string chooseConfigPath(const std::string& programDirectory,
                              const std::string& appDataDirectory) {
@@ -81,7 +114,7 @@ std::string chooseConfigPath(const std::string& programDirectory,
       appDataDirectory.empty()) {
     return beside;
   }
-  const std::string folder = appDataDirectory + "\\Tessaly";
+  const std::string folder = appDataDirectory + kPerUserFolder;
   CreateDirectoryW(widen(folder).c_str(), nullptr);  // already there is fine
   const std::string perUser = folder + "\\" + kFileName;
   // Settings that came with the program (or were made before it was moved
@@ -107,6 +140,7 @@ bool ProfileFile::exists() {
 }
 
 void ProfileFile::createEmpty() {
+  if (readOnly_) return;
   // Failure is not reported: the settings then keep their defaults.
   UniqueFile file(CreateFileW(widen(path()).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -124,6 +158,7 @@ std::string ProfileFile::read(std::string_view key, std::string_view fallback) {
 }
 
 void ProfileFile::write(std::string_view key, std::string_view value) {
+  if (readOnly_) return;
   const std::string section = utf8ToGbk(keys::kSection);
   const std::string gbkKey = utf8ToGbk(key);
   const std::string gbkValue = utf8ToGbk(value);

@@ -18,6 +18,12 @@ class ProfileFile final : public SettingsFile {
   ProfileFile() = default;
   // For tests: a fixed path.
   explicit ProfileFile(std::string path) : path_(std::move(path)) {}
+  // For a run that may only read (the screensaver run of the .scr): nothing
+  // is created or written, not even a trial file, and the file read is the
+  // one readableConfigPath picks.
+  static ProfileFile readOnly();
+  // For tests: read-only at a fixed path.
+  static ProfileFile readOnly(std::string path);
 
   // The path in use; decided once, at the first access.
   const std::string& path();
@@ -29,11 +35,19 @@ class ProfileFile final : public SettingsFile {
 
  private:
   std::optional<std::string> path_;
+  bool readOnly_ = false;
 };
 
 // Decides where config.ini lives, as described for ProfileFile.
 std::string chooseConfigPath(const std::string& programDirectory,
                              const std::string& appDataDirectory);
+
+// The file a run that may not write reads: of the file beside the program and
+// the per-user one, the one that exists, or the one written last when both do
+// (a program writes only the file it uses). With neither, the one beside the
+// program, which reads as absent.
+std::string readableConfigPath(const std::string& programDirectory,
+                               const std::string& appDataDirectory);
 
 class DpapiVault final : public PasswordVault {
  public:

@@ -82,4 +82,13 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
 }
 
+void SettingsStore::readDisplaySettings(AppSettings& settings) {
+  const AppSettings defaults;
+  settings.brightness = defaults.brightness;
+  settings.hourMode = defaults.hourMode;
+  if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
+  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.hourMode = file_.read(keys::kHourMode, kHour12);
+}
+
 }  // namespace tessaly

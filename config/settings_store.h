@@ -60,6 +60,11 @@ class SettingsStore {
   static void applyDefaults(AppSettings& settings);
   // The start-up load: the first run writes the eight keys, a later run reads them.
   void loadOrCreate(AppSettings& settings);
+  // Brightness and hour format as the start-up load would leave them, for a
+  // run that shows the clock and may change nothing: no file gives the
+  // defaults, and a file whose 屏保亮度 is missing or empty gives 90 and
+  // "12小时", which the load would have written. Nothing is created or written.
+  void readDisplaySettings(AppSettings& settings);
 
  private:
   SettingsFile& file_;

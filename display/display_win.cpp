@@ -27,6 +27,26 @@ bool DisplayInfo::findSecondaryMonitor() {
   return found();
 }
 
+std::vector<Rect> allMonitors() {
+  std::vector<Rect> monitors;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT r, LPARAM context) noexcept -> BOOL {
+        try {
+          reinterpret_cast<std::vector<Rect>*>(context)->push_back(
+              Rect{r->left, r->top, r->right - r->left, r->bottom - r->top});
+        } catch (...) {
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&monitors));
+  if (monitors.empty()) {
+    monitors.push_back(Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)});
+  }
+  return monitors;
+}
+
 ScaleMeasures readScaleMeasures() {
   ScreenDc dc;
   ScaleMeasures m;

@@ -29,6 +29,10 @@ class DisplayInfo {
   std::vector<Rect> secondaryMonitors_;
 };
 
+// Every monitor's rectangle, in enumeration order; the whole screen when the
+// system lists none.
+std::vector<Rect> allMonitors();
+
 ScaleMeasures readScaleMeasures();
 // Fills `mode` from device `index`; leaves it untouched on any failure.
 void queryDisplayMode(int index, DisplayMode& mode);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test suite:
 # native unit tests (ASan/UBSan), the fuzz targets for a short while, Windows
-# unit tests under Wine, the clock page in headless Chromium, and the
-# end-to-end tests of the real program.
+# unit tests under Wine, the clock page in headless Chromium, the release files,
+# and the end-to-end tests of the real program and its setup.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -42,6 +42,10 @@ if [ -f tests/page/package.json ]; then
   step "clock page in headless Chromium"
   (cd tests/page && npm ci --no-audit --no-fund --silent && npm test) || status=1
 fi
+
+step "release files"
+# The setup and the portable archive; the end-to-end tests install the setup.
+scripts/package.sh || status=1
 
 step "end-to-end tests under Wine and Xvfb"
 node --test --test-concurrency=1 tests/e2e/ || status=1

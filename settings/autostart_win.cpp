@@ -60,7 +60,8 @@ bool RegistryRunKeys::remove(RunScope scope) {
 
 AutostartOutcome applyAutostart(bool enabled) {
   RegistryRunKeys keys;
-  return applyAutostart(enabled, executablePath(), keys);
+  // From the settings run of Tessaly.scr too, Windows is to start the tray program.
+  return applyAutostart(enabled, trayProgramPath(), keys);
 }
 
 }  // namespace tessaly

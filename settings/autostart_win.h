@@ -27,7 +27,7 @@ class RegistryRunKeys final : public RunKeys {
   std::string keyPath_ = kRunKeyPath;
 };
 
-// Registers or unregisters the running executable.
+// Registers or unregisters the tray program (trayProgramPath).
 AutostartOutcome applyAutostart(bool enabled);
 
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include "clock/clock_page_win.h"
 #include "screensaver/pump_win.h"
 #include "settings/autostart_win.h"
+#include "version.h"
 
 namespace tessaly {
 
@@ -198,7 +199,7 @@ void SettingsWindow::createControls() {
   HWND about = c.tabs.page(2);
   c.aboutName.create(about, at({216, 26, 118, 26}), "TESSALY");
   c.aboutLine.create(about, at({173, 74, 232, 25}), "一款简约的时钟屏保软件");
-  c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 1.0");
+  c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
 
   for (Control* control : std::initializer_list<Control*>{

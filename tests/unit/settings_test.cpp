@@ -187,6 +187,35 @@ TEST_F(SettingsStoreTest, BackupPasswordDefaultsToTheOldMasterAndCanBeTurnedOff)
   EXPECT_EQ(store.readBackupPassword(), "other");
 }
 
+TEST_F(SettingsStoreTest, DisplaySettingsAreReadAsTheLoadWouldLeaveThemWithoutWriting) {
+  const struct {
+    const char* name;
+    bool present;
+    std::vector<std::pair<std::string, std::string>> lines;
+    int brightness;
+    std::string hourMode;
+  } cases[] = {
+      {"no file", false, {}, 90, "12小时"},
+      {"both keys", true, {{"屏保亮度", "150"}, {"小时制", "24小时"}}, 150, "24小时"},
+      {"no hour format", true, {{"屏保亮度", "7"}}, 7, "12小时"},
+      {"brightness missing", true, {{"小时制", "24小时"}}, 90, "12小时"},
+      {"brightness empty", true, {{"屏保亮度", ""}, {"小时制", "24小时"}}, 90, "12小时"},
+      {"full-width brightness", true, {{"屏保亮度", "１２"}}, 12, "12小时"},
+  };
+  for (const auto& c : cases) {
+    file = FakeSettingsFile{};
+    file.present = c.present;
+    file.lines = c.lines;
+    settings.brightness = 1;
+    settings.hourMode = "x";
+    store.readDisplaySettings(settings);
+    EXPECT_EQ(settings.brightness, c.brightness) << c.name;
+    EXPECT_EQ(settings.hourMode, c.hourMode) << c.name;
+    EXPECT_TRUE(file.writes.empty()) << c.name;
+    EXPECT_EQ(file.present, c.present) << c.name;
+  }
+}
+
 TEST_F(SettingsStoreTest, DeletedFileIsRecreatedByTheNextWriteAndLoadsDefaults) {
   SettingsStore::applyDefaults(settings);
   store.loadOrCreate(settings);

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
+#include "app/handles_win.h"
 #include "app/paths_win.h"
 #include "app/text_win.h"
 #include "config/profile_file_win.h"
@@ -117,6 +119,61 @@ TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
   const std::string chosen = chooseConfigPath(missing, appData.path());
   EXPECT_EQ(chosen, appData.path() + "\\Tessaly\\config.ini");
   RemoveDirectoryW(widen(appData.path() + "\\Tessaly").c_str());
+}
+
+// A config.ini written at the given time, in 100-ns units since 1601.
+void writeConfigAt(const std::string& path, const std::string& bytes, ULONGLONG time) {
+  writeWholeFile(path, bytes);
+  UniqueFile file(CreateFileW(widen(path).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  FILETIME stamp{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  SetFileTime(file.get(), nullptr, nullptr, &stamp);
+}
+
+TEST(ConfigLocation, AReadOnlyRunReadsTheFileInUseAndWritesNothing) {
+  constexpr ULONGLONG kEarly = 130000000000000000ULL;
+  constexpr ULONGLONG kLate = kEarly + 10000000ULL * 60;
+  const struct {
+    const char* name;
+    std::optional<ULONGLONG> beside, perUser;
+    const char* want;  // "beside" or "perUser"
+  } cases[] = {
+      {"neither", std::nullopt, std::nullopt, "beside"},
+      {"beside only", kEarly, std::nullopt, "beside"},
+      {"per-user only", std::nullopt, kEarly, "perUser"},
+      {"per-user written last", kEarly, kLate, "perUser"},
+      {"beside written last", kLate, kEarly, "beside"},
+  };
+  for (const auto& c : cases) {
+    TempFolder program;
+    TempFolder appData;
+    const std::string perUserFolder = appData.path() + "\\Tessaly";
+    const std::string paths[] = {program.path() + "\\config.ini", perUserFolder + "\\config.ini"};
+    if (c.beside) writeConfigAt(paths[0], utf8ToGbk("[MAIN]\r\n屏保亮度=11\r\n"), *c.beside);
+    if (c.perUser) {
+      CreateDirectoryW(widen(perUserFolder).c_str(), nullptr);
+      writeConfigAt(paths[1], utf8ToGbk("[MAIN]\r\n屏保亮度=22\r\n"), *c.perUser);
+    }
+    const std::string& want = paths[std::string_view(c.want) == "beside" ? 0 : 1];
+    EXPECT_EQ(readableConfigPath(program.path(), appData.path()), want) << c.name;
+
+    // Through a read-only file the store reads it and leaves every file as it was.
+    const std::string before[] = {fileBytes(paths[0]), fileBytes(paths[1])};
+    ProfileFile file = ProfileFile::readOnly(want);
+    DpapiVault vault;
+    SettingsStore store(file, vault);
+    AppSettings settings;
+    store.readDisplaySettings(settings);
+    const int stored = !fileExists(want) ? 90 : want == paths[0] ? 11 : 22;
+    EXPECT_EQ(settings.brightness, stored) << c.name;
+    file.createEmpty();
+    store.writeSetting(keys::kHourMode, "24小时");
+    EXPECT_EQ(fileBytes(paths[0]), before[0]) << c.name;
+    EXPECT_EQ(fileBytes(paths[1]), before[1]) << c.name;
+    EXPECT_EQ(fileExists(want), c.beside || c.perUser) << c.name;
+    DeleteFileW(widen(paths[1]).c_str());
+    RemoveDirectoryW(widen(perUserFolder).c_str());
+  }
 }
 
 }  // namespace

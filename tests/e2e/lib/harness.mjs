@@ -208,12 +208,15 @@ export class Session {
   winPath(name) { return 'Z:' + path.join(this.programDir, name).replaceAll('/', '\\'); }
   get tempDir() { return path.join(this.prefix, 'drive_c/users', os.userInfo().username, 'Temp'); }
 
-  // Starts tessaly.exe (or another exe) and returns its process record.
+  // Starts tessaly.exe (or another exe of the program folder, or one given by
+  // its absolute path) and returns its process record; `log` is its output.
   async launch(exe = 'tessaly.exe', args = []) {
-    const out = fs.openSync(path.join(this.dir, `${path.basename(exe)}.${this.processes.length}.log`), 'w');
-    const proc = spawn('wine', [path.join(this.programDir, exe), ...args],
+    const log = path.join(this.dir, `${path.basename(exe)}.${this.processes.length}.log`);
+    const out = fs.openSync(log, 'w');
+    const file = path.isAbsolute(exe) ? exe : path.join(this.programDir, exe);
+    const proc = spawn('wine', [file, ...args],
       { env: this.env, stdio: ['ignore', out, out], cwd: this.programDir });
-    const record = { proc, exit: new Promise((r) => proc.on('exit', (code) => r(code))) };
+    const record = { proc, log, exit: new Promise((r) => proc.on('exit', (code) => r(code))) };
     this.processes.push(record);
     return record;
   }

@@ -1,0 +1,91 @@
+#include "scr/preview_window_win.h"
+
+#include "clock/clock_face_win.h"
+#include "config/profile_file_win.h"
+#include "config/settings_store.h"
+
+namespace tessaly {
+
+bool PreviewWindow::create(HWND parent) {
+  if (!IsWindow(parent)) return false;
+  RECT client{};
+  GetClientRect(parent, &client);
+  return createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
+                      client.bottom, parent) != nullptr;
+}
+
+void PreviewWindow::paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd(), &ps);
+  paintInto(dc);
+  EndPaint(hwnd(), &ps);
+}
+
+void PreviewWindow::paintInto(HDC dc) {
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  shownMinute_ = paintClockFaceNow(dc, client, settings_);
+}
+
+void PreviewWindow::followParent() {
+  HWND parent = GetParent(hwnd());
+  // A parent in another process going away takes its children along; this
+  // is for the case where it only hid us or the message never came.
+  if (!parent || !IsWindow(parent)) {
+    DestroyWindow(hwnd());
+    return;
+  }
+  RECT want{};
+  GetClientRect(parent, &want);
+  RECT have{};
+  GetClientRect(hwnd(), &have);
+  if (want.right != have.right || want.bottom != have.bottom) {
+    MoveWindow(hwnd(), 0, 0, want.right, want.bottom, TRUE);
+  }
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  if (now.wMinute != shownMinute_) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
+LRESULT PreviewWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      SetTimer(hwnd(), kTimerId, kTimerMs, nullptr);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_PRINTCLIENT:
+      paintInto(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_TIMER:
+      if (wParam == kTimerId) followParent();
+      return 0;
+    case WM_DESTROY:
+      KillTimer(hwnd(), kTimerId);
+      // The preview is the process: it ends with its window.
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return defaultProc(message, wParam, lParam);
+  }
+}
+
+int runPreview(HWND parent) {
+  AppSettings settings;
+  ProfileFile file = ProfileFile::readOnly();
+  DpapiVault vault;
+  SettingsStore(file, vault).readDisplaySettings(settings);
+  PreviewWindow window(settings);
+  if (!window.create(parent)) return 0;
+  MSG msg;
+  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return 0;
+}
+
+}  // namespace tessaly

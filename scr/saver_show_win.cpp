@@ -1,0 +1,142 @@
+#include "scr/saver_show_win.h"
+
+#include "app/paths_win.h"
+#include "clock/clock_page_win.h"
+#include "clock/page_address.h"
+#include "clock/webview_host_win.h"
+#include "config/profile_file_win.h"
+#include "config/settings_store.h"
+#include "display/display_win.h"
+#include "screensaver/pump_win.h"
+
+namespace tessaly {
+
+namespace {
+
+constexpr char kProfileName[] = "test profile";
+
+// No event of a view matters here: every entry of the table stays empty.
+constexpr edgeview_HandlerTable kNoEvents{};
+
+// The component would end the process with a message when it is missing; a
+// screensaver shows the clock face instead.
+bool webViewsPossible() {
+  HMODULE component = LoadLibraryW(component::kFileName);  // kept: the component stays
+  return component && GetProcAddress(component, "edgeview_CheckRuntime") &&
+         component::checkRuntime();
+}
+
+}  // namespace
+
+SaverShow::~SaverShow() {
+  for (const WebViewRef& view : views_) view.close();
+  if (current_ == this) current_ = nullptr;
+}
+
+int SaverShow::run() {
+  ProfileFile file = ProfileFile::readOnly();
+  DpapiVault vault;
+  SettingsStore(file, vault).readDisplaySettings(settings_);
+
+  POINT cursor{};
+  if (GetCursorPos(&cursor)) gate_.setReference(cursor.x, cursor.y);
+  createWindows();
+  if (!createWebViews()) {
+    for (auto& window : windows_) window->showClockFace();
+  }
+  setCursorVisible(false);
+
+  current_ = this;
+  mouseHook_.reset(SetWindowsHookExW(WH_MOUSE_LL, &SaverShow::mouseProc, nullptr, 0));
+  keyboardHook_.reset(SetWindowsHookExW(WH_KEYBOARD_LL, &SaverShow::keyboardProc, nullptr, 0));
+
+  MSG msg;
+  while (!ending_ && GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  mouseHook_.reset();
+  keyboardHook_.reset();
+  return 0;
+}
+
+void SaverShow::createWindows() {
+  for (const Rect& monitor : allMonitors()) {
+    SaverWindow::Events& events = *this;
+    auto window = std::make_unique<SaverWindow>(events, settings_);
+    if (window->create(monitor)) windows_.push_back(std::move(window));
+  }
+  if (!windows_.empty()) SetForegroundWindow(windows_.front()->hwnd());
+}
+
+bool SaverShow::createWebViews() {
+  if (windows_.empty() || !webViewsPossible()) return false;
+  // The page file in the temporary folder is the tray program's too; it is
+  // patched with the same settings that program would give it.
+  deployClockPage();
+  patchClockPage(settings_);
+  const std::string folder = userDataFolderFor(tempDirectory(), runDirectory());
+  edgeview_EnvironmentOptions options{};
+  options.userDataFolder = folder.c_str();
+  registerComponentClasses();
+  environment_ = EnvironmentRef::create(options);
+  if (environment_.empty()) return false;
+
+  handler_.table = &kNoEvents;
+  const std::string address = pageAddressOf(clockPagePath());
+  for (auto& window : windows_) {
+    RECT client{};
+    GetClientRect(window->hwnd(), &client);
+    const edgeview_WebViewCreation creation{window->hwnd(), 0, 0,           client.right,
+                                            client.bottom,  0, kProfileName};
+    WebViewRef view = environment_.createWebView(creation, handler_);
+    if (view.empty()) {
+      window->showClockFace();
+      continue;
+    }
+    lockDownClockView(view);
+    view.navigate(address);
+    views_.push_back(std::move(view));
+  }
+  return true;
+}
+
+void SaverShow::saverInput(SaverInput input, int x, int y) {
+  if (ending_ || !gate_.ends(input, x, y)) return;
+  ending_ = true;
+  // Ends the message loop; the windows and views go with this object.
+  PostQuitMessage(0);
+}
+
+LRESULT CALLBACK SaverShow::mouseProc(int code, WPARAM message, LPARAM record) noexcept {
+  if (code == HC_ACTION && current_) {
+    const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(record);
+    switch (message) {
+      case WM_MOUSEMOVE:
+        current_->saverInput(SaverInput::Move, mouse->pt.x, mouse->pt.y);
+        break;
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_XBUTTONDOWN:
+        current_->saverInput(SaverInput::ButtonDown, mouse->pt.x, mouse->pt.y);
+        break;
+      case WM_MOUSEWHEEL:
+      case WM_MOUSEHWHEEL:
+        current_->saverInput(SaverInput::Wheel, mouse->pt.x, mouse->pt.y);
+        break;
+      default:
+        break;
+    }
+  }
+  return CallNextHookEx(nullptr, code, message, record);
+}
+
+LRESULT CALLBACK SaverShow::keyboardProc(int code, WPARAM message, LPARAM record) noexcept {
+  if (code == HC_ACTION && current_ && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+    current_->saverInput(SaverInput::KeyDown, 0, 0);
+  }
+  return CallNextHookEx(nullptr, code, message, record);
+}
+
+}  // namespace tessaly

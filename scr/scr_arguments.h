@@ -1,0 +1,34 @@
+// How the executable was asked to run. Windows starts a screensaver file
+// (.scr) with "/s" to show it, "/p <window>" for the small preview inside the
+// Screen Saver dialog and "/c" (or nothing) for its settings; the letter's case
+// does not matter and the window number follows a ":" or a space. Everything
+// else runs the tray program.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace tessaly {
+
+enum class RunMode {
+  Tray,       // the background program with its tray icon
+  Show,       // /s: the full-screen clock until the first input
+  Preview,    // /p <window>: the small clock inside another program's window
+  Configure,  // /c, or a .scr started without arguments: the settings window
+};
+
+struct RunRequest {
+  RunMode mode = RunMode::Tray;
+  // /p: the window to draw in; /c: the window the dialog belongs to, 0 when
+  // none was given.
+  std::uint64_t window = 0;
+  bool operator==(const RunRequest&) const = default;
+};
+
+// True when the file name of `programPath` ends in ".scr", in any case.
+bool isScrFile(std::string_view programPath);
+
+// `arguments` is the command line after the program's name.
+RunRequest parseRunRequest(std::string_view programPath, std::string_view arguments);
+
+}  // namespace tessaly

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "scr/scr_arguments.h"
+
+namespace tessaly {
+namespace {
+
+constexpr std::string_view kScr = "C:\\Users\\王\\AppData\\Local\\Programs\\Tessaly\\Tessaly.scr";
+constexpr std::string_view kExe = "C:\\Users\\王\\AppData\\Local\\Programs\\Tessaly\\tessaly.exe";
+
+TEST(RunRequest, FromTheProgramsNameAndArguments) {
+  const struct {
+    std::string_view program;
+    std::string_view arguments;
+    RunRequest want;
+  } cases[] = {
+      // Show, in either case, from either file.
+      {kScr, "/s", {RunMode::Show, 0}},
+      {kScr, "/S", {RunMode::Show, 0}},
+      {kExe, "/s", {RunMode::Show, 0}},
+      {kScr, "  /s  ", {RunMode::Show, 0}},
+      // Preview: the window after a space or a colon.
+      {kScr, "/p 1234", {RunMode::Preview, 1234}},
+      {kScr, "/p:1234", {RunMode::Preview, 1234}},
+      {kScr, "/P\t1234", {RunMode::Preview, 1234}},
+      {kScr, "/p 18446744073709551615", {RunMode::Preview, UINT64_MAX}},
+      // Settings, with or without the dialog's window.
+      {kScr, "/c", {RunMode::Configure, 0}},
+      {kScr, "/C", {RunMode::Configure, 0}},
+      {kScr, "/c:5678", {RunMode::Configure, 5678}},
+      {kScr, "/c 5678", {RunMode::Configure, 5678}},
+      // No arguments: settings for the .scr, the tray program for the .exe.
+      {kScr, "", {RunMode::Configure, 0}},
+      {"TESSALY.SCR", " ", {RunMode::Configure, 0}},
+      {kExe, "", {RunMode::Tray, 0}},
+      {"C:\\scr\\tessaly.exe", "", {RunMode::Tray, 0}},
+      {"C:\\a.scr\\tessaly.exe", "", {RunMode::Tray, 0}},
+      {".scr", "", {RunMode::Tray, 0}},
+      // Anything else is the tray program.
+      {kScr, "/x", {}},
+      {kScr, "/a", {}},
+      {kScr, "s", {}},
+      {kScr, "-s", {}},
+      {kScr, "/", {}},
+      {kScr, "/s:1", {}},
+      {kScr, "/s 1", {}},
+      {kScr, "/s /p 1", {}},
+      {kScr, "/start", {}},
+      {kScr, "/p", {}},
+      {kScr, "/p:", {}},
+      {kScr, "/p 0", {}},
+      {kScr, "/p -5", {}},
+      {kScr, "/p 12ab", {}},
+      {kScr, "/p1234", {}},
+      {kScr, "/p: 1234", {}},
+      {kScr, "/p 1234 5", {}},
+      {kScr, "/p 18446744073709551616", {}},
+      {kScr, "/c:x", {}},
+      {kExe, "--help", {}},
+      {kExe, "\"/s\"", {}},
+  };
+  for (const auto& c : cases) {
+    const RunRequest got = parseRunRequest(c.program, c.arguments);
+    EXPECT_EQ(got, c.want) << c.program << " [" << c.arguments << "] gave mode "
+                           << static_cast<int>(got.mode) << ", window " << got.window;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly
