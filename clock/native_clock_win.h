@@ -15,6 +15,7 @@
 #include "app/handles_win.h"
 #include "clock/flip_card_raster.h"
 #include "clock/flip_clock_model.h"
+#include "config/settings.h"
 #include "ui/window_win.h"
 
 namespace tessaly {
@@ -24,6 +25,11 @@ struct NativeClockLook {
   double brightness = 1.2;  // flipclock::brightnessFactor of the settings
   bool seconds = true;
 };
+
+// The hour format and brightness of the settings, with seconds.
+inline NativeClockLook nativeClockLook(const AppSettings& settings) {
+  return {settings.hourMode == kHour12, flipclock::brightnessFactor(settings.brightness), true};
+}
 
 class NativeClockView : public Window<NativeClockView> {
  public:

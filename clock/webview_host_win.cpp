@@ -99,8 +99,7 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
 }
 
 void WebViewHost::showNativeClocks() {
-  const NativeClockLook look{state_.settings.hourMode == kHour12,
-                             flipclock::brightnessFactor(state_.settings.brightness), true};
+  const NativeClockLook look = nativeClockLook(state_.settings);
   RECT client{};
   GetClientRect(clockWindow_.hwnd(), &client);
   clockNativeClock_.create(clockWindow_.hwnd(), client, look);

@@ -1,6 +1,5 @@
 #include "scr/preview_window_win.h"
 
-#include "clock/clock_face_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 
@@ -12,19 +11,6 @@ bool PreviewWindow::create(HWND parent) {
   GetClientRect(parent, &client);
   return createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, client.right,
                       client.bottom, parent) != nullptr;
-}
-
-void PreviewWindow::paint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(hwnd(), &ps);
-  paintInto(dc);
-  EndPaint(hwnd(), &ps);
-}
-
-void PreviewWindow::paintInto(HDC dc) {
-  RECT client{};
-  GetClientRect(hwnd(), &client);
-  shownMinute_ = paintClockFaceNow(dc, client, settings_);
 }
 
 void PreviewWindow::followParent() {
@@ -41,25 +27,19 @@ void PreviewWindow::followParent() {
   GetClientRect(hwnd(), &have);
   if (want.right != have.right || want.bottom != have.bottom) {
     MoveWindow(hwnd(), 0, 0, want.right, want.bottom, TRUE);
+    clock_.fitToParent();
   }
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  if (now.wMinute != shownMinute_) InvalidateRect(hwnd(), nullptr, FALSE);
 }
 
 LRESULT PreviewWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_CREATE:
+    case WM_CREATE: {
       SetTimer(hwnd(), kTimerId, kTimerMs, nullptr);
+      RECT client{};
+      GetClientRect(hwnd(), &client);
+      clock_.create(hwnd(), client, nativeClockLook(settings_));
       return 0;
-    case WM_ERASEBKGND:
-      return 1;
-    case WM_PAINT:
-      paint();
-      return 0;
-    case WM_PRINTCLIENT:
-      paintInto(reinterpret_cast<HDC>(wParam));
-      return 0;
+    }
     case WM_TIMER:
       if (wParam == kTimerId) followParent();
       return 0;

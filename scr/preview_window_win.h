@@ -1,10 +1,11 @@
 // The preview in the Screen Saver dialog ("/p <window>"): a child window that
-// fills the dialog's little screen with the clock face and ends the process
+// fills the dialog's little screen with the drawn flip clock and ends the process
 // when the dialog takes that screen away.
 #pragma once
 
 #include <windows.h>
 
+#include "clock/native_clock_win.h"
 #include "config/settings.h"
 #include "ui/window_win.h"
 
@@ -15,8 +16,7 @@ class PreviewWindow : public Window<PreviewWindow> {
   explicit PreviewWindow(const AppSettings& settings) : settings_(settings) {}
 
   static const wchar_t* className() { return L"TessalyPreviewWindow"; }
-  // Painted whole, with no erasing first.
-  static HBRUSH background() { return nullptr; }
+  static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
   // A child of `parent` over its whole client area; false when `parent` is
   // not a window (the dialog closed before we came).
@@ -26,16 +26,13 @@ class PreviewWindow : public Window<PreviewWindow> {
 
  private:
   static constexpr UINT_PTR kTimerId = 1;
-  // Often enough that the minute turns on time and a closed dialog is noticed.
+  // Often enough that a closed or resized dialog is noticed at once.
   static constexpr UINT kTimerMs = 500;
 
-  void paint();
-  // The clock face over the whole client area; also for WM_PRINTCLIENT.
-  void paintInto(HDC dc);
   void followParent();
 
   const AppSettings& settings_;
-  WORD shownMinute_ = 0xFFFF;
+  NativeClockView clock_;
 };
 
 // The preview run: the clock in `parent` until that window goes; config.ini

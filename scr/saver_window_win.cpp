@@ -1,7 +1,5 @@
 #include "scr/saver_window_win.h"
 
-#include "clock/clock_face_win.h"
-
 namespace tessaly {
 
 bool SaverWindow::create(const Rect& monitor) {
@@ -11,9 +9,9 @@ bool SaverWindow::create(const Rect& monitor) {
 }
 
 void SaverWindow::showClockFace() {
-  clockFace_ = true;
-  SetTimer(hwnd(), kTimerId, 1000, nullptr);
-  InvalidateRect(hwnd(), nullptr, FALSE);
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  clock_.create(hwnd(), client, nativeClockLook(settings_));
 }
 
 void SaverWindow::paint() {
@@ -21,11 +19,7 @@ void SaverWindow::paint() {
   HDC dc = BeginPaint(hwnd(), &ps);
   RECT client{};
   GetClientRect(hwnd(), &client);
-  if (clockFace_) {
-    shownMinute_ = paintClockFaceNow(dc, client, settings_);
-  } else {
-    FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  }
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   EndPaint(hwnd(), &ps);
 }
 
@@ -64,13 +58,6 @@ LRESULT SaverWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 1;
     case WM_PAINT:
       paint();
-      return 0;
-    case WM_TIMER:
-      if (wParam == kTimerId) {
-        SYSTEMTIME now{};
-        GetLocalTime(&now);
-        if (now.wMinute != shownMinute_) InvalidateRect(hwnd(), nullptr, FALSE);
-      }
       return 0;
     case WM_SETCURSOR:
       SetCursor(nullptr);

@@ -1,12 +1,13 @@
 // One full-screen window of a screensaver run ("/s"), covering one monitor.
-// It shows the clock page in a web view put into it by SaverShow, or paints
-// the clock face itself when there is no web view. Input that reaches the
+// It shows the clock page in a web view put into it by SaverShow, or the
+// clock drawn by the program itself when there is no web view. Input that reaches the
 // window itself is handed to the run, which decides whether it ends.
 #pragma once
 
 #include <windows.h>
 
 #include "config/settings.h"
+#include "clock/native_clock_win.h"
 #include "display/geometry.h"
 #include "scr/saver_input.h"
 #include "ui/window_win.h"
@@ -29,21 +30,18 @@ class SaverWindow : public Window<SaverWindow> {
 
   // Topmost over `monitor` (screen coordinates), shown at once.
   bool create(const Rect& monitor);
-  // Paints the clock face itself from now on, turning with the minute.
+  // Shows the drawn flip clock over the whole window from now on.
   void showClockFace();
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  static constexpr UINT_PTR kTimerId = 1;
-
   void paint();
   bool input(UINT message, WPARAM wParam, LPARAM lParam);
 
   Events& events_;
   const AppSettings& settings_;
-  bool clockFace_ = false;
-  WORD shownMinute_ = 0xFFFF;
+  NativeClockView clock_;
 };
 
 }  // namespace tessaly

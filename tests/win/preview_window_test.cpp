@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <set>
-
 #include "config/settings.h"
 #include "scr/preview_window_win.h"
 #include "tests/win/shadow_gui_support.h"
@@ -38,29 +36,24 @@ TEST(PreviewWindow, CoversTheHostDrawsTheClockAndEndsWithTheHost) {
   EXPECT_EQ(r.right, 200);
   EXPECT_EQ(r.bottom, 150);
 
-  // What it paints, through a bitmap of its own size: not one flat colour.
-  HDC screen = GetDC(nullptr);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, 200, 150);
-  ReleaseDC(nullptr, screen);
-  HGDIOBJ old = SelectObject(dc, bitmap);
-  RECT all{0, 0, 200, 150};
-  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-  SendMessageW(preview.hwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  std::set<COLORREF> colours;
-  bool white = false;
-  for (int y = 0; y < 150; y += 5) {
-    for (int x = 0; x < 200; x += 5) {
-      const COLORREF c = GetPixel(dc, x, y);
-      colours.insert(c);
-      white = white || c == RGB(255, 255, 255);
-    }
+  // The drawn flip clock, as a child over the whole preview.
+  HWND clock = FindWindowExW(preview.hwnd(), nullptr, L"TessalyNativeClock", nullptr);
+  ASSERT_TRUE(clock);
+  EXPECT_TRUE(IsWindowVisible(clock));
+  GetClientRect(clock, &r);
+  EXPECT_EQ(r.right, 200);
+  EXPECT_EQ(r.bottom, 150);
+
+  // The host grows: the preview and its clock follow.
+  SetWindowPos(host, nullptr, 0, 0, 240, 180, SWP_NOMOVE | SWP_NOZORDER);
+  for (int i = 0; i < 40; ++i) {
+    quitPosted();
+    GetClientRect(clock, &r);
+    if (r.right == 240) break;
+    Sleep(50);
   }
-  SelectObject(dc, old);
-  DeleteObject(bitmap);
-  DeleteDC(dc);
-  EXPECT_GE(colours.size(), 2u) << "a clock, not a flat fill";
-  EXPECT_FALSE(white) << "the whole area is painted over";
+  EXPECT_EQ(r.right, 240);
+  EXPECT_EQ(r.bottom, 180);
 
   EXPECT_FALSE(quitPosted());
   DestroyWindow(host);
