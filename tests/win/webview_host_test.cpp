@@ -124,7 +124,10 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   };
   std::vector<std::string> views;
   for (const auto& line : runtime_.log()) {
-    if (line.rfind("view ", 0) == 0) views.push_back(line);
+    // A completed navigation is reported whenever the runtime gets to it.
+    if (line.rfind("view ", 0) == 0 && line.find(" navigation-completed ") == std::string::npos) {
+      views.push_back(line);
+    }
   }
   EXPECT_EQ(views, expected);
 
