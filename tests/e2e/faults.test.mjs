@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem, waitForFace } from './lib/clock_screen.mjs';
+import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem, postTo, waitForFace } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
 import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings, loadChecksOver } from './lib/soak.mjs';
 
@@ -126,19 +126,30 @@ for (const c of unusableTemp) {
     });
 }
 
+// The notice of the refused copy may lie under the other's clock, which is
+// topmost and holds the keyboard: its OK is pressed by a message, as a click
+// would.
+const WM_COMMAND = 0x0111;
+const IDOK = 1;
+const noticeTitle = '^友情提醒:$';
+
 test('two copies started at the same instant, ten times: exactly one keeps running', { skip: !haveBuild() }, async () => {
   const s = await Session.start(display, { launch: false });
   try {
     for (let round = 1; round <= 10; round++) {
       const pair = await Promise.all([s.launch(), s.launch()]);
-      const notice = await s.waitForWindow('^友情提醒:$', { timeout: 120000 });
-      await s.xdotool('windowfocus', notice, 'key', 'Return');
-      const first = await Promise.race(pair.map((p, i) => p.exit.then((code) => ({ i, code }))));
+      const exited = pair.map((p, i) => p.exit.then((code) => ({ i, code })));
+      await s.waitForWindow(noticeTitle, { timeout: 60000 });
+      await postTo(s, '#32770', WM_COMMAND, IDOK);
+      const first = await Promise.race(exited);
       assert.equal(first.code, 0, `round ${round}: the refused copy exits with 0`);
       const survivor = pair[1 - first.i];
-      await sleep(2000);
+      // The survivor is past the check once its clock window exists; then no
+      // notice may be left, and exactly one clock window.
+      await s.waitForWindow('^tessaly$', { visibleOnly: false, timeout: 60000 });
       assert.ok(running(s, survivor), `round ${round}: the other keeps running`);
-      assert.equal((await s.findWindows('^tessaly$', { visibleOnly: false })).length, 1, `round ${round}`);
+      assert.deepEqual(await s.findWindows(noticeTitle, { visibleOnly: false }), [], `round ${round}: one notice`);
+      assert.equal((await s.findWindows('^tessaly$', { visibleOnly: false })).length, 1, `round ${round}: one clock`);
       survivor.proc.kill('SIGKILL');
       await survivor.exit;
       await s.waitForNoWindow('^tessaly$', { timeout: 30000 });
