@@ -159,6 +159,7 @@ test('two copies started at the same instant, ten times: exactly one keeps runni
   }
 });
 
+const doubleClickTime = 600;  // the system's 500 ms and a margin
 const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const configValue = async (s, key) =>
   ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
@@ -172,7 +173,15 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'the first-run file' });
       await chooseTrayItem(s, await openTrayMenu(s), 1);  // 设置
       const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
-      const click = (x, y) => s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+      // Clicks at points of the window's tab page. Two on one control within
+      // the double-click time are a double-click, which the switch does not
+      // take for a second click: each waits that time out.
+      let lastClick = 0;
+      const click = async (x, y) => {
+        await sleep(lastClick + doubleClickTime - Date.now());
+        await s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+        lastClick = Date.now();
+      };
 
       const holder = await s.launch('hold_file.exe', [s.winPath('config.ini'), s.winPath('release')]);
       const holderLog = path.join(s.dir, `hold_file.exe.${s.processes.length - 1}.log`);
