@@ -8,9 +8,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem } from './lib/clock_screen.mjs';
+import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem, postTo, waitForFace } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
-import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings } from './lib/soak.mjs';
+import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings, loadChecksOver } from './lib/soak.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -24,14 +24,16 @@ const closeButtonShown = (s) => waitFor(async () => (await brightness(s, closeBu
   { what: 'the close button', timeout: 20000 });
 
 // What the stand-in is told to do, what the log shows once an entry has met
-// it, and what is alive after the entry: [environments, controllers, views].
+// it, what is alive after the entry: [environments, controllers, views], and
+// what the screen shows: without an environment the program draws its own
+// clock; with one whose web view never comes, the loading screen.
 const runtimeFailures = [
-  { mode: 'environment=fail', met: /^environment 2 requested/, live: [0, 0, 0], loading: true },
-  { mode: 'environment=error', met: /^environment 2 requested/, live: [0, 0, 0], loading: true },
-  { mode: 'controller=fail', met: /^environment 2 create-controller/, live: [1, 0, 0], loading: true },
-  { mode: 'controller=error', met: /^environment 2 create-controller/, live: [1, 0, 0], loading: true },
-  { mode: 'navigation=fail', met: /^view 4 navigate-failed /, live: [1, 2, 2], loading: false },
-  { mode: 'navigation=error', met: /^view 3 navigation-completed success=0$/, live: [1, 2, 2], loading: false },
+  { mode: 'environment=fail', met: /^environment 2 requested/, live: [0, 0, 0], shows: 'drawn clock' },
+  { mode: 'environment=error', met: /^environment 2 requested/, live: [0, 0, 0], shows: 'drawn clock' },
+  { mode: 'controller=fail', met: /^environment 2 create-controller/, live: [1, 0, 0], shows: 'loading screen' },
+  { mode: 'controller=error', met: /^environment 2 create-controller/, live: [1, 0, 0], shows: 'loading screen' },
+  { mode: 'navigation=fail', met: /^view 4 navigate-failed /, live: [1, 2, 2] },
+  { mode: 'navigation=error', met: /^view 3 navigation-completed success=0$/, live: [1, 2, 2] },
 ];
 
 for (const c of runtimeFailures) {
@@ -46,7 +48,16 @@ for (const c of runtimeFailures) {
       await motionLeave(s, windows);
       await hotkeyEnter(s, windows);
       await waitFor(() => log().some((l) => c.met.test(l)), { what: c.mode, timeout: 60000 });
-      if (c.loading) await closeButtonShown(s);
+      if (c.shows === 'loading screen') {
+        await closeButtonShown(s);
+        await waitForFace(s, 'black', { timeout: 0 });
+      }
+      if (c.shows === 'drawn clock') {
+        await waitForFace(s, 'drawn clock');
+        // The entry's load check is no reason for the loading screen over it.
+        await loadChecksOver();
+        await waitForFace(s, 'drawn clock', { timeout: 0 });
+      }
       await sleep(1000);
       const h = await holdings(s, log);
       assert.deepEqual([h.environments ?? 0, h.controllers ?? 0, h.webviews ?? 0], c.live, log().join('\n'));
@@ -58,7 +69,7 @@ for (const c of runtimeFailures) {
   });
 }
 
-test('a runtime gone between two entries leaves the loading screen; back again, the next entry shows the page',
+test('a runtime gone between two entries gets the drawn clock; back again, the next entry shows the page',
   { skip: !haveRuntime() }, async () => {
     const s = await Session.start(display, { launch: false });
     try {
@@ -70,7 +81,7 @@ test('a runtime gone between two entries leaves the loading screen; back again, 
       await hotkeyLeave(s, windows);
       fs.renameSync(folder, folder + '.old');
       await hotkeyEnter(s, windows);
-      await closeButtonShown(s);
+      await waitForFace(s, 'drawn clock');
       assert.ok(!log().some((l) => l.startsWith('environment 2 ')), 'no environment without a runtime');
       assert.ok(running(s));
 
@@ -78,6 +89,7 @@ test('a runtime gone between two entries leaves the loading screen; back again, 
       await motionLeave(s, windows);
       await hotkeyEntryLoading(s, windows, log, 2);
       assert.ok(log().some((l) => /^view \d+ navigate /.test(l) && !l.startsWith('view 1 ') && !l.startsWith('view 2 ')));
+      await waitForFace(s, 'page');
       assert.deepEqual(lateCalls(log()), []);
       assert.ok(running(s));
     } finally {
@@ -114,19 +126,30 @@ for (const c of unusableTemp) {
     });
 }
 
+// The notice of the refused copy may lie under the other's clock, which is
+// topmost and holds the keyboard: its OK is pressed by a message, as a click
+// would.
+const WM_COMMAND = 0x0111;
+const IDOK = 1;
+const noticeTitle = '^友情提醒:$';
+
 test('two copies started at the same instant, ten times: exactly one keeps running', { skip: !haveBuild() }, async () => {
   const s = await Session.start(display, { launch: false });
   try {
     for (let round = 1; round <= 10; round++) {
       const pair = await Promise.all([s.launch(), s.launch()]);
-      const notice = await s.waitForWindow('^友情提醒:$', { timeout: 120000 });
-      await s.xdotool('windowfocus', notice, 'key', 'Return');
-      const first = await Promise.race(pair.map((p, i) => p.exit.then((code) => ({ i, code }))));
+      const exited = pair.map((p, i) => p.exit.then((code) => ({ i, code })));
+      await s.waitForWindow(noticeTitle, { timeout: 60000 });
+      await postTo(s, '#32770', WM_COMMAND, IDOK);
+      const first = await Promise.race(exited);
       assert.equal(first.code, 0, `round ${round}: the refused copy exits with 0`);
       const survivor = pair[1 - first.i];
-      await sleep(2000);
+      // The survivor is past the check once its clock window exists; then no
+      // notice may be left, and exactly one clock window.
+      await s.waitForWindow('^tessaly$', { visibleOnly: false, timeout: 60000 });
       assert.ok(running(s, survivor), `round ${round}: the other keeps running`);
-      assert.equal((await s.findWindows('^tessaly$', { visibleOnly: false })).length, 1, `round ${round}`);
+      assert.deepEqual(await s.findWindows(noticeTitle, { visibleOnly: false }), [], `round ${round}: one notice`);
+      assert.equal((await s.findWindows('^tessaly$', { visibleOnly: false })).length, 1, `round ${round}: one clock`);
       survivor.proc.kill('SIGKILL');
       await survivor.exit;
       await s.waitForNoWindow('^tessaly$', { timeout: 30000 });
@@ -136,6 +159,7 @@ test('two copies started at the same instant, ten times: exactly one keeps runni
   }
 });
 
+const doubleClickTime = 600;  // the system's 500 ms and a margin
 const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const configValue = async (s, key) =>
   ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
@@ -149,7 +173,15 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       await waitFor(async () => (await configValue(s, '小时制')) === '12小时', { what: 'the first-run file' });
       await chooseTrayItem(s, await openTrayMenu(s), 1);  // 设置
       const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
-      const click = (x, y) => s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+      // Clicks at points of the window's tab page. Two on one control within
+      // the double-click time are a double-click, which the switch does not
+      // take for a second click: each waits that time out.
+      let lastClick = 0;
+      const click = async (x, y) => {
+        await sleep(lastClick + doubleClickTime - Date.now());
+        await s.xdotool('mousemove', win.x + x, win.y + y + 39, 'click', '1');
+        lastClick = Date.now();
+      };
 
       const holder = await s.launch('hold_file.exe', [s.winPath('config.ini'), s.winPath('release')]);
       const holderLog = path.join(s.dir, `hold_file.exe.${s.processes.length - 1}.log`);

@@ -64,6 +64,28 @@ export async function brightness(s, rect) {
 // Where the loading screen puts 按钮1 on a 1920 x 1080 screen at 100 %.
 export const closeButton = { x: 768, y: 634, width: 136, height: 104 };
 
+// What the clock window shows on a 1920 x 1080 screen, told by one pixel near
+// the top edge of the first card: the program's own drawn clock (the card's
+// grey, about #1a at the default brightness), the stand-in runtime's page
+// (its views paint magenta) or the loading screen (black).
+export async function clockFace(s) {
+  const [r, g, b] = await s.pixel(48 + 288, 293 + 10);
+  if (r > 200 && g < 60 && b > 200) return 'page';
+  if (r > 15 && Math.max(r, g, b) - Math.min(r, g, b) < 8) return 'drawn clock';
+  if (Math.max(r, g, b) < 8) return 'black';
+  return `rgb(${r}, ${g}, ${b})`;
+}
+
+// Waits until the clock window shows `face` (see clockFace).
+export async function waitForFace(s, face, { timeout = 20000 } = {}) {
+  let seen;
+  try {
+    await waitFor(async () => (seen = await clockFace(s)) === face, { timeout });
+  } catch {
+    throw new Error(`timed out waiting for the ${face}, seeing ${seen}`);
+  }
+}
+
 export async function clockUp(s, windows) {
   return (await s.windowInfo(windows.clock)).viewable;
 }
