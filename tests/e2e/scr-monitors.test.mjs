@@ -23,9 +23,10 @@ test('Tessaly.scr /s covers every monitor and ends on motion over the second', {
       return infos.map(({ x, y, width, height }) => ({ x, y, width, height })).sort((a, b) => a.x - b.x);
     }, { what: 'a clock window on each monitor', timeout: 30000 });
     assert.deepEqual(placed, display.monitors);
-    // Each shows the clock, not only black: a point on the hours card.
+    // Each shows the clock, not only black: a point on the hours card, above
+    // its middle line (the cards' centres sit a little below the monitor's).
     for (const m of display.monitors) {
-      const at = [m.x + Math.floor(m.width / 4), m.y + Math.floor(m.height / 3)];
+      const at = [m.x + Math.floor(m.width / 4), m.y + Math.floor(m.height * 0.45)];
       await waitFor(async () => (await s.pixel(...at)).some((v) => v > 20),
         { what: `the clock on the monitor at ${m.x}` });
     }
