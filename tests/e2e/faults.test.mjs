@@ -1,14 +1,17 @@
 // Faults the program lives through: a runtime that fails at each step or
 // vanishes between two entries, a temporary folder it cannot use, two copies
-// started at the same instant, and config.ini held by another program or
-// deleted.
+// started at the same instant, config.ini held by another program or
+// deleted, and the shell restarting under it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { brightness, closeButton, clockUp, helperExe, openTrayMenu, chooseTrayItem, postTo, waitForFace } from './lib/clock_screen.mjs';
+import {
+  brightness, closeButton, clockUp, clockWindows, dismissClock, helperExe, openTrayMenu, chooseTrayItem, postTo,
+  waitForFace, trayIcon, trayStrip, trayIconYellowPixels,
+} from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
 import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings, loadChecksOver } from './lib/soak.mjs';
 
@@ -208,3 +211,47 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       await s.close();
     }
   });
+
+// A shell restart as the program meets it: the notification area forgets its
+// icon, then the new taskbar broadcasts "TaskbarCreated". (Wine cannot restart
+// its own shell under a running program: in the virtual desktop the desktop
+// goes with it, and on the bare display the new shell's broadcast never
+// reaches windows made under the old one.) Broadcast twice, as a shell may,
+// the icon must still be there once.
+const shell = async (s, ...args) => (await s.wine([await helperExe('shell_restart'), ...args])).code;
+const forgetIcon = async (s) => assert.equal(await shell(s, 'forget', 'TessalyClockWindow', '100'), 0, 'the icon forgotten');
+const announceTaskbar = async (s) => {
+  for (let i = 0; i < 2; i++) assert.equal(await shell(s, 'announce'), 0, 'the broadcast');
+};
+
+for (const clock of ['up', 'down']) {
+  test(`the shell restarting while the clock is ${clock}: the icon comes back, exactly once, and works`,
+    { skip: !haveBuild() }, async () => {
+      const s = await Session.start(display);
+      try {
+        const windows = await clockWindows(s);
+        await dismissClock(s, windows);
+        await waitFor(() => trayIconYellowPixels(s), { what: 'the icon in the tray' });
+        const oneIcon = await trayIconYellowPixels(s, trayStrip);
+        if (clock === 'up') {
+          await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
+          await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
+          await forgetIcon(s);
+          await announceTaskbar(s);
+          await dismissClock(s, windows);
+        } else {
+          await forgetIcon(s);
+          await waitFor(async () => (await trayIconYellowPixels(s, trayStrip)) === 0, { what: 'the tray empty' });
+          await announceTaskbar(s);
+        }
+        await waitFor(async () => (await trayIconYellowPixels(s)) > 0, { what: 'the icon back' });
+        assert.equal(await trayIconYellowPixels(s, trayStrip), oneIcon, 'one icon in the tray, at its place');
+        await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
+        await waitFor(() => clockUp(s, windows), { what: 'the clock up by the icon' });
+        await dismissClock(s, windows);
+        assert.ok(running(s));
+      } finally {
+        await s.close();
+      }
+    });
+}

@@ -188,10 +188,14 @@ export async function typeText(s, text) {
   if (r.code !== 0) throw new Error(`type_text exited with ${r.code}`);
 }
 
-// Pixels of our icon's warm yellow face in the tray.
-export async function trayIconYellowPixels(s) {
+// The taskbar's strip of icons, from well left of ours to the screen's edge.
+export const trayStrip = { x: trayIcon.x - 500, y: trayIcon.y - 10, width: 511, height: 20 };
+
+// Pixels of our icon's warm yellow face in the tray, at its place or anywhere
+// in `area`.
+export async function trayIconYellowPixels(s, area = { x: trayIcon.x - 12, y: trayIcon.y - 10, width: 24, height: 20 }) {
   const file = path.join(s.dir, 'tray.png');
-  await s.screenshot(file, { x: trayIcon.x - 12, y: trayIcon.y - 10, width: 24, height: 20 });
+  await s.screenshot(file, area);
   const { stdout } = await run('convert', [file, '-depth', '8', 'txt:-']);
   let count = 0;
   for (const line of stdout.split('\n')) {
@@ -208,7 +212,7 @@ export async function helperExe(name) {
   const exe = path.join(buildDir, 'e2e-helpers', `${name}.exe`);
   if (!fs.existsSync(exe) || fs.statSync(exe).mtimeMs < fs.statSync(source).mtimeMs) {
     fs.mkdirSync(path.dirname(exe), { recursive: true });
-    await run('x86_64-w64-mingw32-gcc', ['-municode', '-O1', '-s', '-o', exe, source, '-lgdi32']);
+    await run('x86_64-w64-mingw32-gcc', ['-municode', '-O1', '-s', '-o', exe, source, '-lgdi32', '-lshell32']);
   }
   return exe;
 }
