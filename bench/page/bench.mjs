@@ -8,7 +8,8 @@
 // setting the CPU time of the whole browser process tree per minute of display, with
 // the goals: with seconds at most 1.25 times the floor, without seconds at most 0.5 s
 // per minute above the blank page, and at most 40 KB of page. Without seconds a card
-// changes once a minute, so that page is measured for a whole minute at least.
+// changes once a minute, so that page and the blank page it is set against are measured
+// for a whole minute at least.
 // Absolute figures drift between runs on shared machines; compare the ratios, and
 // interleave rounds (--rounds 2 or more) when the machine is busy.
 import { chromium } from 'playwright-core';
@@ -88,7 +89,7 @@ writeFileSync(deployedPath, h >= 0 && t > h ? pageText.slice(0, h + head.length)
 const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
 const deployed = pathToFileURL(deployedPath).href;
 const runs = [
-  { name: 'blank.html', url: pathToFileURL(here('blank.html')).href },
+  { name: 'blank.html', url: pathToFileURL(here('blank.html')).href, minSecs: 60 },
   { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
   { name: 'clock, seconds shown', url: deployed, info: { ...base, showSecond: true } },
   { name: 'clock, seconds hidden', url: deployed, info: { ...base, showSecond: false }, minSecs: 60 },
@@ -98,7 +99,7 @@ const runs = [
 console.log(`page: ${pagePath}`);
 const pageBytes = statSync(pagePath).size;
 console.log(`page bytes: ${pageBytes}`);
-console.log(`measuring ${secs} s per page (seconds hidden: ${Math.max(secs, 60)} s), ${rounds} round(s)`);
+console.log(`measuring ${secs} s per page (blank and seconds hidden: ${Math.max(secs, 60)} s), ${rounds} round(s)`);
 const totals = Object.fromEntries(runs.map(r => [r.name, { cpu: 0, paint: 0 }]));
 for (let round = 1; round <= rounds; round++) {
   for (const run of runs) {

@@ -103,27 +103,11 @@ export const settle = page => page.clock.runFor(900);
 
 export const at = (h, m, s) => Date.UTC(2024, 4, 17, h, m, s);
 
-// Pixel [r, g, b] of a PNG screenshot, read back through the page's own canvas.
-export async function pixels(page, points) {
-  const png = await page.screenshot();
-  return page.evaluate(async ({ data, points }) => {
-    const img = new Image();
-    img.src = 'data:image/png;base64,' + data;
-    await img.decode();
-    const c = document.createElement('canvas');
-    c.width = img.width;
-    c.height = img.height;
-    const ctx = c.getContext('2d');
-    ctx.drawImage(img, 0, 0);
-    return points.map(([x, y]) => [...ctx.getImageData(Math.round(x), Math.round(y), 1, 1).data.slice(0, 3)]);
-  }, { data: png.toString('base64'), points });
-}
-
-// Compares two PNG images of the same size: the largest difference of any colour channel
-// and the first pixel [x, y] where it occurs.
-export async function imageDifference(page, a, b) {
-  return page.evaluate(async images => {
-    const data = await Promise.all(images.map(async png => {
+// Decodes PNG images inside the page, through its own canvas, and hands their pixels
+// ({ w, h, px } each) with `arg` to `fn`, which runs there too and returns the result.
+function withDecoded(page, pngs, fn, arg) {
+  return page.evaluate(async ({ pngs, fn, arg }) => {
+    const images = await Promise.all(pngs.map(async png => {
       const img = new Image();
       img.src = 'data:image/png;base64,' + png;
       await img.decode();
@@ -134,7 +118,22 @@ export async function imageDifference(page, a, b) {
       ctx.drawImage(img, 0, 0);
       return { w: img.width, h: img.height, px: ctx.getImageData(0, 0, img.width, img.height).data };
     }));
-    const [x, y] = data;
+    return (0, eval)('(' + fn + ')')(images, arg);
+  }, { pngs: pngs.map(png => png.toString('base64')), fn: fn.toString(), arg });
+}
+
+// Pixel [r, g, b] of a PNG screenshot at each of the points.
+export async function pixels(page, points) {
+  return withDecoded(page, [await page.screenshot()], ([img], points) => points.map(([x, y]) => {
+    const i = (Math.round(y) * img.w + Math.round(x)) * 4;
+    return [img.px[i], img.px[i + 1], img.px[i + 2]];
+  }), points);
+}
+
+// Compares two PNG images of the same size: the largest difference of any colour channel
+// and the first pixel [x, y] where it occurs.
+export async function imageDifference(page, a, b) {
+  return withDecoded(page, [a, b], ([x, y]) => {
     if (x.w !== y.w || x.h !== y.h) return { max: 256, at: null, sizes: [[x.w, x.h], [y.w, y.h]] };
     let max = 0, at = null;
     for (let i = 0; i < x.px.length; i++) {
@@ -143,7 +142,7 @@ export async function imageDifference(page, a, b) {
       if (d > max) { max = d; at = [(i >> 2) % x.w, Math.floor((i >> 2) / x.w)]; }
     }
     return { max, at };
-  }, [a.toString('base64'), b.toString('base64')]);
+  });
 }
 
 export async function cardBoxes(page) {
