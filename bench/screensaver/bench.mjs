@@ -25,7 +25,7 @@ import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
 import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
-import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from '../../tests/e2e/lib/soak.mjs';
+import { hotkeyCycle, holdings, formatHoldings, loadChecksOver, startSoakSession } from '../../tests/e2e/lib/soak.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -143,12 +143,8 @@ async function soak(display) {
     console.log('soak: skipped (build/win has no stand-in runtime or edgeview.dll)');
     return;
   }
-  const s = await Session.start(display, { launch: false });
+  const { s, log, windows } = await startSoakSession(display);
   try {
-    const log = await installRuntime(s);
-    await s.launch();
-    const windows = await hotkeyWindows(s);
-    await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
     await sleep(1000);
     const report = async (label) => {
       await loadChecksOver();

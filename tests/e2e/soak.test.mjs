@@ -3,9 +3,9 @@
 // alive at the end. bench/screensaver --soak runs the long version.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDisplay, Session, waitFor } from './lib/harness.mjs';
-import { haveRuntime, installRuntime, clockViewsLoading } from './lib/runtime.mjs';
-import { hotkeyWindows, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from './lib/soak.mjs';
+import { startDisplay, waitFor } from './lib/harness.mjs';
+import { haveRuntime } from './lib/runtime.mjs';
+import { startSoakSession, hotkeyCycle, holdings, formatHoldings, loadChecksOver } from './lib/soak.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
@@ -18,12 +18,8 @@ const cycles = 50;
 const slack = 4;
 
 test('fifty hotkey cycles leave the counts flat', { skip: !haveRuntime() }, async () => {
-  const s = await Session.start(display, { launch: false });
+  const { s, log, windows } = await startSoakSession(display);
   try {
-    const log = await installRuntime(s);
-    await s.launch();
-    const windows = await hotkeyWindows(s);
-    await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
     for (let i = 1; i <= warmUp; i++) await hotkeyCycle(s, windows, log, i);
     await loadChecksOver();
     const start = await holdings(s, log);

@@ -2,9 +2,9 @@
 // cycle (leave, then enter until the new clock view loads the page), and what
 // the program holds meanwhile, for the soak test and bench/screensaver.
 import fs from 'node:fs';
-import { waitFor, sleep } from './harness.mjs';
+import { Session, waitFor, sleep } from './harness.mjs';
 import { clockUp, helperExe, moveUntil } from './clock_screen.mjs';
-import { clockViewsLoading } from './runtime.mjs';
+import { clockViewsLoading, installRuntime } from './runtime.mjs';
 
 // ClockWindow, and the small backdrop window that takes the X focus for the
 // hotkey while the clock is down.
@@ -12,6 +12,22 @@ export async function hotkeyWindows(s) {
   const clock = await s.waitForWindow('^tessaly$', { timeout: 120000 });  // slow on a loaded machine
   const ids = (await s.xdotool('search', '--onlyvisible', '--class', 'tessaly')).stdout.split('\n');
   return { clock, backdrop: ids.filter(Boolean).find((id) => id !== clock) };
+}
+
+// A session with the stand-in runtime whose first clock view has loaded:
+// { s, log, windows }. The caller closes s.
+export async function startSoakSession(display) {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    const windows = await hotkeyWindows(s);
+    await waitFor(() => clockViewsLoading(log()) >= 1, { what: 'the first clock view', timeout: 60000 });
+    return { s, log, windows };
+  } catch (e) {
+    await s.close();
+    throw e;
+  }
 }
 
 // Presses F11. With the clock down no window of the program may hold the X
