@@ -44,7 +44,10 @@ bool ToggleSwitch::notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     result = TRUE;
     return true;
   }
-  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+  // An owner-drawn button reports a quick second click as a double-click, not
+  // as a click; for a switch it is one more flip all the same.
+  if (message == WM_COMMAND &&
+      (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)) {
     on_ = !on_;
     InvalidateRect(hwnd(), nullptr, FALSE);
     changed();

@@ -68,6 +68,20 @@ TEST_F(SettingsControlsTest, BoxAndSwitchReportClicksButNotValuesSetFromCode) {
   EXPECT_EQ(changes, 2);
 }
 
+TEST_F(SettingsControlsTest, SwitchFlipsOnEachOfTwoQuickClicks) {
+  ToggleSwitch toggle;
+  ASSERT_TRUE(toggle.create(host.hwnd(), {10, 50, 72, 26}));
+  toggle.onChange = [&] { ++changes; };
+  const LPARAM at = MAKELPARAM(20, 10);
+  // The second press of a quick pair comes as a double-click.
+  for (UINT press : {WM_LBUTTONDOWN, WM_LBUTTONDBLCLK}) {
+    SendMessageW(toggle.hwnd(), press, MK_LBUTTON, at);
+    SendMessageW(toggle.hwnd(), WM_LBUTTONUP, 0, at);
+  }
+  EXPECT_FALSE(toggle.on());
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(SettingsControlsTest, SliderKeepsItsValuesInRangeAndReportsOnlyMoves) {
   Slider slider;
   ASSERT_TRUE(slider.create(host.hwnd(), {10, 10, 176, 26}, 1, 600));
