@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
   brightness, closeButton, clockUp, clockWindows, dismissClock, helperExe, openTrayMenu, chooseTrayItem, postTo,
-  waitForFace, trayIcon, trayStrip, trayIconYellowPixels,
+  waitForFace, doubleClickIcon, trayStrip, trayIconYellowPixels,
 } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
 import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings, loadChecksOver } from './lib/soak.mjs';
@@ -234,7 +234,7 @@ for (const clock of ['up', 'down']) {
         await waitFor(() => trayIconYellowPixels(s), { what: 'the icon in the tray' });
         const oneIcon = await trayIconYellowPixels(s, trayStrip);
         if (clock === 'up') {
-          await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
+          await doubleClickIcon(s);
           await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
           await forgetIcon(s);
           await announceTaskbar(s);
@@ -246,7 +246,7 @@ for (const clock of ['up', 'down']) {
         }
         await waitFor(async () => (await trayIconYellowPixels(s)) > 0, { what: 'the icon back' });
         assert.equal(await trayIconYellowPixels(s, trayStrip), oneIcon, 'one icon in the tray, at its place');
-        await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
+        await doubleClickIcon(s);
         await waitFor(() => clockUp(s, windows), { what: 'the clock up by the icon' });
         await dismissClock(s, windows);
         assert.ok(running(s));

@@ -10,15 +10,12 @@ import assert from 'node:assert/strict';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
   trayIcon, cursorShown, clockWindows, clockUp, dismissClock, openTrayMenu, findTrayMenu,
-  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse, shownTips,
+  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse, shownTips, doubleClickIcon,
 } from './lib/clock_screen.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
-
-const doubleClickIcon = (s) =>
-  s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
 
 test('a double-click on the icon enters; the menu opens while the clock is up and 进入屏保 enters again',
   { skip: !haveBuild() }, async () => {

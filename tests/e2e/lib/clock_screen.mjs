@@ -131,6 +131,11 @@ export async function dismissClock(s, windows, options) {
   await moveUntil(s, () => bothHidden(s, windows), 'both clock windows hidden', options);
 }
 
+// Double-clicks the tray icon, where the pointer can reach it in the idle state.
+export async function doubleClickIcon(s) {
+  await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
+}
+
 // The tray menu: the small window of ours that the icon's right-click brings up.
 export async function openTrayMenu(s) {
   await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
