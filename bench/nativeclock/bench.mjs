@@ -11,12 +11,11 @@
 // minute of the whole browser process tree showing the page. Uses build/win
 // (TESSALY_BUILD_DIR overrides). Absolute figures drift on a shared machine;
 // the ratio is what counts.
-import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import { execFileSync } from 'node:child_process';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { startDisplay, Session, sleep, haveBuild } from '../../tests/e2e/lib/harness.mjs';
 import { clockWindows } from '../../tests/e2e/lib/clock_screen.mjs';
+import { cpuMs, rssKb, treeCpuMs, findPid } from '../lib/processes.mjs';
 
 const { chromium } = createRequire(new URL('../page/package.json', import.meta.url))('playwright-core');
 
@@ -25,47 +24,6 @@ const opt = (name, dflt) => {
   return i > 0 ? Number(process.argv[i + 1]) : dflt;
 };
 const secs = opt('secs', 60);
-const ticksPerSec = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
-
-function stat(pid) {
-  const s = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-  return s.slice(s.lastIndexOf(')') + 2).split(' ');
-}
-const cpuMs = (pid) => { const f = stat(pid); return ((Number(f[11]) + Number(f[12])) * 1000) / ticksPerSec; };
-const rssKb = (pid) => Number(fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/)?.[1]);
-
-// utime + stime of a process and all its descendants, in ms.
-function treeCpuMs(root) {
-  const parent = {}, cpu = {};
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try { const f = stat(d); parent[d] = f[1]; cpu[d] = ((Number(f[11]) + Number(f[12])) * 1000) / ticksPerSec; } catch { /* gone */ }
-  }
-  const tree = new Set([String(root)]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const d in parent) if (!tree.has(d) && tree.has(parent[d])) { tree.add(d); grew = true; }
-  }
-  let total = 0;
-  for (const d of tree) total += cpu[d] || 0;
-  return total;
-}
-
-// A process by its name and the prefix in its environment (Wine's), or an
-// argument of its command line (the X server's display).
-function findPid(comm, { prefix, arg } = {}) {
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      if (!fs.readFileSync(`/proc/${d}/comm`, 'utf8').startsWith(comm)) continue;
-      if (prefix && !fs.readFileSync(`/proc/${d}/environ`, 'utf8').split('\0').includes(`WINEPREFIX=${prefix}`)) continue;
-      if (arg && !fs.readFileSync(`/proc/${d}/cmdline`, 'utf8').split('\0').includes(arg)) continue;
-      return Number(d);
-    } catch { /* gone meanwhile */ }
-  }
-  return null;
-}
-
 const perMinute = (before, after) => ((after - before) * 60) / secs / 1000;
 
 async function nativeClock() {

@@ -13,10 +13,11 @@
 // Absolute figures drift between runs on shared machines; compare the ratios, and
 // interleave rounds (--rounds 2 or more) when the machine is busy.
 import { chromium } from 'playwright-core';
-import { readFileSync, readdirSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { readFileSync, statSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { resolve, join } from 'node:path';
+import { treeCpuMs } from '../lib/processes.mjs';
 
 const here = (name) => fileURLToPath(new URL(name, import.meta.url));
 const opt = (name, dflt) => {
@@ -29,29 +30,6 @@ const pagePath = resolve(opt('page', here('../../assets/clock/clock.html')));
 
 const launchArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-const TICKS_PER_SEC = 100;
-
-// utime + stime of a process and all its descendants, in ms.
-function treeCpuMs(pid) {
-  const parent = {}, cpu = {};
-  for (const d of readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      const s = readFileSync(`/proc/${d}/stat`, 'utf8');
-      const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
-      parent[d] = f[1];
-      cpu[d] = Number(f[11]) + Number(f[12]);
-    } catch { /* process ended meanwhile */ }
-  }
-  const tree = new Set([String(pid)]);
-  for (let grew = true; grew;) {
-    grew = false;
-    for (const d in parent) if (!tree.has(d) && tree.has(parent[d])) { tree.add(d); grew = true; }
-  }
-  let ticks = 0;
-  for (const d of tree) ticks += cpu[d] || 0;
-  return ticks * 1000 / TICKS_PER_SEC;
-}
 
 async function measure(url, info, seconds) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: launchArgs });

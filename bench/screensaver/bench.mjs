@@ -19,13 +19,12 @@
 //
 // Uses build/win (TESSALY_BUILD_DIR overrides). Absolute figures drift on a
 // shared machine.
-import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
 import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
 import { hotkeyCycle, holdings, formatHoldings, loadChecksOver, startSoakSession } from '../../tests/e2e/lib/soak.mjs';
+import { cpuMs, rssKb, ticksPerSec, findPid } from '../lib/processes.mjs';
 
 const opt = (name, dflt) => {
   const i = process.argv.indexOf(`--${name}`);
@@ -38,31 +37,6 @@ const heads = (() => {
 const idleSecs = opt('idle-secs', 60);
 const cycles = opt('cycles', 100);
 const soakCycles = opt('soak', 0);
-const ticksPerSec = Number(execFileSync('getconf', ['CLK_TCK']).toString().trim()) || 100;
-
-function cpuMs(pid) {
-  const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-  const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-  return ((Number(f[11]) + Number(f[12])) * 1000) / ticksPerSec;
-}
-
-function rssKb(pid) {
-  const m = fs.readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/);
-  return m ? Number(m[1]) : NaN;
-}
-
-// The Wine server of a session's prefix.
-function wineserverPid(prefix) {
-  for (const d of fs.readdirSync('/proc')) {
-    if (!/^\d+$/.test(d)) continue;
-    try {
-      if (!fs.readFileSync(`/proc/${d}/comm`, 'utf8').startsWith('wineserver')) continue;
-      const env = fs.readFileSync(`/proc/${d}/environ`, 'utf8').split('\0');
-      if (env.includes(`WINEPREFIX=${prefix}`)) return Number(d);
-    } catch { /* gone meanwhile */ }
-  }
-  return null;
-}
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -77,7 +51,7 @@ async function idleCpu(display) {
     await dismissClock(s, await clockWindows(s), { timeout: 15000 });
     await sleep(2000);
     const app = s.app.proc.pid;
-    const server = wineserverPid(s.prefix);
+    const server = findPid('wineserver', { prefix: s.prefix });
     const before = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
     await sleep(idleSecs * 1000);
     const after = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
