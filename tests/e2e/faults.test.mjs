@@ -9,7 +9,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
-  brightness, closeButton, clockUp, clockWindows, dismissClock, helperExe, openTrayMenu, chooseTrayItem, postTo,
+  brightness, closeButton, clockUp, dismissClock, helperExe, idleWithIcon, openTrayMenu, chooseTrayItem, postTo,
   waitForFace, doubleClickIcon, trayStrip, trayIconYellowPixels,
 } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
@@ -229,9 +229,7 @@ for (const clock of ['up', 'down']) {
     { skip: !haveBuild() }, async () => {
       const s = await Session.start(display);
       try {
-        const windows = await clockWindows(s);
-        await dismissClock(s, windows);
-        await waitFor(() => trayIconYellowPixels(s), { what: 'the icon in the tray' });
+        const windows = await idleWithIcon(s);
         const oneIcon = await trayIconYellowPixels(s, trayStrip);
         if (clock === 'up') {
           await doubleClickIcon(s);

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
   trayIcon, cursorShown, clockWindows, clockUp, dismissClock, openTrayMenu, findTrayMenu,
-  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse, shownTips, doubleClickIcon,
+  chooseTrayItem, trayIconYellowPixels, trayCallback, mouse, shownTips, doubleClickIcon, idleWithIcon,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -21,9 +21,7 @@ test('a double-click on the icon enters; the menu opens while the clock is up an
   { skip: !haveBuild() }, async () => {
     const s = await Session.start(display);
     try {
-      const windows = await clockWindows(s);
-      await dismissClock(s, windows);
-      await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
+      const windows = await idleWithIcon(s);
       assert.equal(await cursorShown(s), true);
 
       // Resting on the icon shows its tip, trailing space and all. The pointer
@@ -78,9 +76,7 @@ test('while the clock is up behind a password the icon ignores clicks, double-cl
 test('退出 ends the process with exit code 0 and removes the icon', { skip: !haveBuild() }, async () => {
   const s = await Session.start(display);
   try {
-    const windows = await clockWindows(s);
-    await dismissClock(s, windows);
-    await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
+    await idleWithIcon(s);
     await chooseTrayItem(s, await openTrayMenu(s), 2);
     const code = await Promise.race([s.app.exit, sleep(10000).then(() => 'still running')]);
     assert.equal(code, 0);

@@ -131,6 +131,15 @@ export async function dismissClock(s, windows, options) {
   await moveUntil(s, () => bothHidden(s, windows), 'both clock windows hidden', options);
 }
 
+// The idle state after a start: the clock taken down by motion and the icon
+// shown in the tray. Returns the clock windows.
+export async function idleWithIcon(s) {
+  const windows = await clockWindows(s);
+  await dismissClock(s, windows);
+  await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
+  return windows;
+}
+
 // Double-clicks the tray icon, where the pointer can reach it in the idle state.
 export async function doubleClickIcon(s) {
   await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '--repeat', '2', '--delay', '80', '1');
