@@ -1,19 +1,15 @@
-// Process-wide state shared by the subsystems. One instance, owned by the
-// Application, lives from process start to process end.
+// Process-wide state: the settings and the screensaver's flags. One instance,
+// owned by the Application, lives from process start to process end; each
+// subsystem is handed only the piece it needs.
 #pragma once
 
 #include "config/settings.h"
+#include "screensaver/screensaver_flags.h"
 
 namespace tessaly {
 
-struct AppState {
+struct AppState : ScreensaverFlags {
   AppSettings settings;
-  // The clock screen is up. The process starts with it up.
-  bool screensaverActive = true;
-  // No creation of the clock window's web view is outstanding.
-  bool pageLoaded = false;
-  // The next plain key becomes the hotkey.
-  bool hotkeyCaptureArmed = false;
 };
 
 }  // namespace tessaly

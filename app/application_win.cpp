@@ -1,10 +1,10 @@
 #include "app/application_win.h"
 
-#include "app/text_win.h"
+#include "base/text_win.h"
 
 #include "clock/clock_page_win.h"
 #include "screensaver/password_check.h"
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 
 namespace tessaly {
 
@@ -29,11 +29,10 @@ void Application::startUp() {
   // A monitor whose backdrop can't be created goes without; the others still
   // show the clock.
   for (const Rect& placement : backdropPlacements(displayInfo_.secondaryMonitors())) {
-    BackdropWindow* backdrop =
-        backdropWindows_.add([this](BackdropWindow& made) {
-          made.onSized([this] { webViewHost_.backdropSized(); });
-          layoutBackdropWindow(made);
-        });
+    BackdropWindow* backdrop = backdropWindows_.add([this](BackdropWindow& made) {
+      made.onSized([this] { webViewHost_.backdropSized(); });
+      layoutBackdropWindow(made);
+    });
     if (backdrop) backdrop->placeOnMonitor(placement);
   }
   createWebViews();
@@ -77,6 +76,10 @@ void Application::createWebViews() {
 
 void Application::endWebViews() {
   webViewHost_.endWebViews();
+}
+
+TrayState Application::trayState() {
+  return {state_.screensaverActive, state_.settings.passwordEnabled};
 }
 
 bool Application::settingsWindowVisible() const {

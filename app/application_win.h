@@ -19,7 +19,7 @@
 
 namespace tessaly {
 
-class Application final : public ClockWindow::Events {
+class Application final : public ClockWindow::Events, private ScreensaverHost, private TrayHost {
  public:
   Application();
   ~Application() override;
@@ -31,26 +31,21 @@ class Application final : public ClockWindow::Events {
   void startUp();
   int run();
 
-  AppState& state() { return state_; }
-  SettingsStore& store() { return store_; }
-  ClockWindow& clockWindow() { return clockWindow_; }
-  BackdropWindows& backdropWindows() { return backdropWindows_; }
-
   // Ends the process at once with exit code 0; nothing else runs.
   [[noreturn]] static void terminateNow();
 
   // Builds a fresh environment and every web view, creating ClockWindow first
   // when it does not exist yet.
-  void createWebViews();
+  void createWebViews() override;
   // Signals every web view that the screensaver ended; sets pageLoaded.
-  void endWebViews();
+  void endWebViews() override;
   // SettingsWindow exists and is visible: manual entries are refused then.
-  bool settingsWindowVisible() const;
+  bool settingsWindowVisible() const override;
   // The tray's "设置": opens SettingsWindow, or brings it to the front.
   void openSettingsWindow();
   // Asks for the password; returns when the prompt has closed. Does nothing
   // while a prompt is already open.
-  void openPasswordPrompt();
+  void openPasswordPrompt() override;
 
   // Entering and leaving the screensaver. An entry applies its path's guard:
   // the tray double-click does nothing while settings are open or the clock is
@@ -75,6 +70,11 @@ class Application final : public ClockWindow::Events {
   void monitorTick() override;
   void closeButtonClicked() override;
   void clockWindowDestroying() override;
+  // TrayHost
+  TrayState trayState() override;
+  void enterFromTray(EntryPath path) override { enterScreensaver(path); }
+  void openSettingsFromTray() override { openSettingsWindow(); }
+  void endProcessFromTray() override { terminateNow(); }
   // The tray callback and the shell's "TaskbarCreated".
   bool clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
@@ -92,13 +92,12 @@ class Application final : public ClockWindow::Events {
   DisplayMode displayMode_;
   BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
-  Screensaver screensaver_{*this};
+  Screensaver screensaver_{state_.settings, state_, store_, clockWindow_, backdropWindows_, *this};
   // Before ClockWindow, which owns the icon and routes its messages here.
-  ApplicationTrayHost trayHost_{*this};
-  Tray tray_{trayHost_};
+  Tray tray_{*this};
   ClockWindow clockWindow_{*this};
   // After the windows that it puts the web views in.
-  WebViewHost webViewHost_{state_, clockWindow_, backdropWindows_};
+  WebViewHost webViewHost_{state_.settings, state_.pageLoaded, clockWindow_, backdropWindows_};
   // The prompt's own shadow record, zeroed until the prompt first opens.
   ShadowInfo passwordShadow_{};
   PasswordWindow passwordWindow_{passwordShadow_};

@@ -4,7 +4,7 @@
 
 #include "app/application_win.h"
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "scr/preview_window_win.h"
 #include "scr/saver_show_win.h"
 #include "scr/scr_arguments.h"

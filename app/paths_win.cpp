@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/handles_win.h"
-#include "app/text_win.h"
+#include "base/handles_win.h"
+#include "base/text_win.h"
 #include "scr/scr_arguments.h"
 
 namespace tessaly {

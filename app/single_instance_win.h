@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 
 namespace tessaly {
 

@@ -1,7 +1,7 @@
 #include "clock/webview_host_win.h"
 
 #include "app/paths_win.h"
-#include "clock/flip_clock_model.h"
+#include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
 
 namespace tessaly {
@@ -28,9 +28,12 @@ void lockDownClockView(const WebViewRef& view) {
 const edgeview_HandlerTable WebViewHost::kClockHandlerTable{
     nullptr, nullptr, &WebViewHost::clockWebViewCreated, nullptr, {}};
 
-WebViewHost::WebViewHost(AppState& state, ClockWindow& clockWindow,
+WebViewHost::WebViewHost(const AppSettings& settings, bool& pageLoaded, ClockWindow& clockWindow,
                          BackdropWindows& backdropWindows)
-    : state_(state), clockWindow_(clockWindow), backdropWindows_(backdropWindows) {
+    : settings_(settings),
+      pageLoaded_(pageLoaded),
+      clockWindow_(clockWindow),
+      backdropWindows_(backdropWindows) {
   clockHandler_.table = &kClockHandlerTable;
   clockHandler_.host = this;
   backdropHandler_.table = &kBackdropHandlerTable;
@@ -95,11 +98,11 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   fitWebViewToClient();
   clockHandler_.pageAddress = pageAddressOf(clockPagePath());
   clockWebView_.navigate(clockHandler_.pageAddress);
-  state_.pageLoaded = true;
+  pageLoaded_ = true;
 }
 
 void WebViewHost::showNativeClocks() {
-  const NativeClockLook look = nativeClockLook(state_.settings);
+  const NativeClockLook look = nativeClockLook(settings_);
   RECT client{};
   GetClientRect(clockWindow_.hwnd(), &client);
   clockNativeClock_.create(clockWindow_.hwnd(), client, look);
@@ -108,7 +111,7 @@ void WebViewHost::showNativeClocks() {
     GetClientRect(backdrop.hwnd(), &client);
     backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
   }
-  state_.pageLoaded = true;
+  pageLoaded_ = true;
 }
 
 void WebViewHost::fitWebViewToClient() {
@@ -124,7 +127,7 @@ void WebViewHost::endWebViews() {
   for (const WebViewRef& view : backdropWebViews_) view.close();
   clockNativeClock_.destroy();
   backdropNativeClocks_.clear();
-  state_.pageLoaded = true;
+  pageLoaded_ = true;
 }
 
 void WebViewHost::releaseWebViews() {

@@ -14,9 +14,9 @@
 #include <list>
 #include <vector>
 
-#include "app/app_state.h"
 #include "clock/component_ref_win.h"
-#include "clock/native_clock_win.h"
+#include "config/settings.h"
+#include "nativeclock/native_clock_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 
@@ -28,7 +28,10 @@ void lockDownClockView(const WebViewRef& view);
 
 class WebViewHost {
  public:
-  WebViewHost(AppState& state, ClockWindow& clockWindow, BackdropWindows& backdropWindows);
+  // Sets `pageLoaded` when the clock window's view is made or has failed;
+  // the drawn clock takes its look from `settings`.
+  WebViewHost(const AppSettings& settings, bool& pageLoaded, ClockWindow& clockWindow,
+              BackdropWindows& backdropWindows);
   ~WebViewHost() { releaseWebViews(); }
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
@@ -73,7 +76,8 @@ class WebViewHost {
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
 
-  AppState& state_;
+  const AppSettings& settings_;
+  bool& pageLoaded_;
   ClockWindow& clockWindow_;
   BackdropWindows& backdropWindows_;
   bool classesRegistered_ = false;

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 
 namespace tessaly {
 

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "display/geometry.h"
 #include "ui/window_win.h"
 

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "display/geometry.h"
 #include "ui/window_win.h"
 

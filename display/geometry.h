@@ -4,15 +4,9 @@
 
 #include <vector>
 
-namespace tessaly {
+#include "base/rect.h"
 
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const Rect&) const = default;
-};
+namespace tessaly {
 
 struct ScaleMeasures {
   int desktopHorzRes = 0;  // DESKTOPHORZRES: physical width

@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "app/handles_win.h"
-#include "app/text_win.h"
+#include "base/handles_win.h"
+#include "base/text_win.h"
 #include "effects/shadow_module_win.h"
 
 namespace tessaly {

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "clock/native_clock_win.h"
+#include "nativeclock/native_clock_win.h"
 #include "config/settings.h"
 #include "ui/window_win.h"
 

@@ -7,7 +7,7 @@
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 #include "display/display_win.h"
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 
 namespace tessaly {
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "clock/component_ref_win.h"
 #include "config/settings.h"
 #include "scr/saver_input.h"

@@ -7,7 +7,7 @@
 #include <windows.h>
 
 #include "config/settings.h"
-#include "clock/native_clock_win.h"
+#include "nativeclock/native_clock_win.h"
 #include "display/geometry.h"
 #include "scr/saver_input.h"
 #include "ui/window_win.h"

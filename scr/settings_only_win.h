@@ -7,7 +7,7 @@
 
 #include <windows.h>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 #include "settings/settings_window_win.h"

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 #include "ui/font_win.h"
 
 namespace tessaly {

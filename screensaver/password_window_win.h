@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "effects/shadow_win.h"
 #include "ui/button_win.h"
 #include "ui/label_win.h"

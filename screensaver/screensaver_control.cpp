@@ -15,16 +15,16 @@ constexpr unsigned kLoadCheckWait = 3000;
 constexpr unsigned kCaptureWait = 110;
 }  // namespace
 
-ScreensaverControl::ScreensaverControl(AppState& state, SettingsStore& store,
-                                       ScreensaverSteps& steps)
-    : state_(state), store_(store), steps_(steps) {}
+ScreensaverControl::ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags,
+                                       SettingsStore& store, ScreensaverSteps& steps)
+    : settings_(settings), flags_(flags), store_(store), steps_(steps) {}
 
 void ScreensaverControl::requestEntry(EntryPath path) {
   switch (path) {
     case EntryPath::kIdle:
       break;
     case EntryPath::kTrayDoubleClick:
-      if (steps_.settingsWindowVisible() || state_.screensaverActive) return;
+      if (steps_.settingsWindowVisible() || flags_.screensaverActive) return;
       break;
     case EntryPath::kTrayMenu:
       // No look at the state: while active it loads the page once more.
@@ -39,7 +39,7 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 
 void ScreensaverControl::enter(EntryPath path) {
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
-  state_.screensaverActive = true;
+  flags_.screensaverActive = true;
   steps_.showClockWindow(true);
   steps_.showBackdropWindows(true);
   if (path == EntryPath::kIdle) steps_.setBackdropsTopmost();
@@ -54,7 +54,7 @@ void ScreensaverControl::enter(EntryPath path) {
 
 void ScreensaverControl::leave(LeavePath path) {
   steps_.setTimerPeriod(kStopped);
-  state_.screensaverActive = false;
+  flags_.screensaverActive = false;
   if (path == LeavePath::kHotkey) {
     steps_.endWebViews();
     loadCheck();
@@ -75,7 +75,7 @@ void ScreensaverControl::leave(LeavePath path) {
 }
 
 void ScreensaverControl::loadCheck() {
-  if (!state_.screensaverActive) {
+  if (!flags_.screensaverActive) {
     steps_.showCloseButton(false);
     steps_.showHint(false);
     return;
@@ -83,7 +83,7 @@ void ScreensaverControl::loadCheck() {
   steps_.waitPumpingMessages(kLoadCheckWait);
   // The wait handled ticks, hooks and hotkeys: the clock may be gone, or up
   // again, by now.
-  if (!state_.pageLoaded && state_.screensaverActive) {
+  if (!flags_.pageLoaded && flags_.screensaverActive) {
     steps_.setCursorVisible(true);
     steps_.showCloseButton(true);
     steps_.showHint(true);
@@ -93,12 +93,12 @@ void ScreensaverControl::loadCheck() {
 void ScreensaverControl::toggle() {
   if (steps_.settingsWindowVisible()) return;
   // The hotkey never leaves a password-protected clock.
-  if (state_.settings.passwordEnabled && state_.screensaverActive) return;
+  if (settings_.passwordEnabled && flags_.screensaverActive) return;
   // The clock view of the last entry is not ready yet; this also swallows the
   // auto-repeat of a held key.
-  if (!state_.pageLoaded) return;
-  state_.pageLoaded = false;
-  if (state_.screensaverActive) {
+  if (!flags_.pageLoaded) return;
+  flags_.pageLoaded = false;
+  if (flags_.screensaverActive) {
     leave(LeavePath::kHotkey);
   } else {
     enter(EntryPath::kHotkey);
@@ -112,11 +112,11 @@ void ScreensaverControl::passwordRefused() {
 }
 
 void ScreensaverControl::tick() {
-  const bool active = state_.screensaverActive;
+  const bool active = flags_.screensaverActive;
   if (active && !passwordPromptOpen_ && !steps_.clockWindowIsForeground()) {
     steps_.raiseClockWindow();
   }
-  TickOutcome outcome = monitor_.tick(active, state_.settings, steps_);
+  TickOutcome outcome = monitor_.tick(active, settings_, steps_);
   if (!active && idleHeldBackByFullScreen()) {
     // Watching counts as activity: once the content is gone the idle time
     // starts from 0, and the clock never jumps up the moment a film ends.
@@ -141,7 +141,7 @@ void ScreensaverControl::tick() {
 // Only the idle entry is held back; the manual entries never look here.
 bool ScreensaverControl::idleHeldBackByFullScreen() {
   // With the setting off nothing of other programs is looked at.
-  return state_.settings.fullScreenDoNotDisturb && busyWithFullScreen(steps_.fullScreenScene());
+  return settings_.fullScreenDoNotDisturb && busyWithFullScreen(steps_.fullScreenScene());
 }
 
 void ScreensaverControl::askPassword() {
@@ -158,8 +158,8 @@ void ScreensaverControl::pointerActivity() {
 }
 
 void ScreensaverControl::plainKey(int virtualKey) {
-  if (state_.hotkeyCaptureArmed) {
-    state_.hotkeyCaptureArmed = false;
+  if (flags_.hotkeyCaptureArmed) {
+    flags_.hotkeyCaptureArmed = false;
     // Not waited for here: this runs inside the keyboard hook, and a hook that
     // overruns its time-out is silently removed by the system.
     steps_.completeCaptureLater(virtualKey, kCaptureWait);
@@ -170,12 +170,12 @@ void ScreensaverControl::plainKey(int virtualKey) {
 void ScreensaverControl::beginCapture() {
   steps_.unregisterAllHotkeys();
   if (captureView_) captureView_->showCaptureOverlay();
-  state_.hotkeyCaptureArmed = true;
+  flags_.hotkeyCaptureArmed = true;
 }
 
 void ScreensaverControl::completeCapture(int virtualKey) {
   store_.writeSetting(keys::kHotkey, std::to_string(virtualKey));
-  state_.settings.hotkeyVk = virtualKey;
+  settings_.hotkeyVk = virtualKey;
   // The settings window may have closed during the capture wait.
   if (captureView_) captureView_->showHotkeyName(keyDisplayName(virtualKey));
   steps_.registerToggleHotkey(virtualKey, randomHotkeyId());

@@ -6,11 +6,12 @@
 
 #include <random>
 
-#include "app/app_state.h"
+#include "config/settings.h"
 #include "config/settings_store.h"
 #include "screensaver/activity_monitor.h"
 #include "screensaver/full_screen.h"
 #include "screensaver/hotkey_capture_view.h"
+#include "screensaver/screensaver_flags.h"
 
 namespace tessaly {
 
@@ -56,7 +57,8 @@ class ScreensaverSteps : public CursorSource {
 
 class ScreensaverControl {
  public:
-  ScreensaverControl(AppState& state, SettingsStore& store, ScreensaverSteps& steps);
+  ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
+                     ScreensaverSteps& steps);
 
   // Every handler below may run nested inside another one's wait, so each
   // re-reads the shared flags after waiting.
@@ -98,7 +100,8 @@ class ScreensaverControl {
   bool idleHeldBackByFullScreen();
   int randomHotkeyId();
 
-  AppState& state_;
+  AppSettings& settings_;
+  ScreensaverFlags& flags_;
   SettingsStore& store_;
   ScreensaverSteps& steps_;
   ActivityMonitor monitor_;

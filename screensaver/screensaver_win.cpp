@@ -1,9 +1,8 @@
 #include "screensaver/screensaver_win.h"
 
-#include "app/application_win.h"
+#include "base/pump_win.h"
 #include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
-#include "screensaver/pump_win.h"
 
 namespace tessaly {
 
@@ -13,7 +12,14 @@ void placeTopmost(HWND window, UINT extraFlags) {
 }
 }  // namespace
 
-Screensaver::Screensaver(Application& app) : app_(app), control_(app.state(), app.store(), *this) {}
+Screensaver::Screensaver(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
+                         ClockWindow& clockWindow, BackdropWindows& backdropWindows,
+                         ScreensaverHost& host)
+    : settings_(settings),
+      clockWindow_(clockWindow),
+      backdropWindows_(backdropWindows),
+      host_(host),
+      control_(settings, flags, store, *this) {}
 
 Screensaver::~Screensaver() {
   if (current_ == this) current_ = nullptr;
@@ -22,7 +28,7 @@ Screensaver::~Screensaver() {
 void Screensaver::start() {
   current_ = this;
   control_.setReferenceCursor(cursorPosition());
-  registerToggleHotkey(app_.state().settings.hotkeyVk, kStartupHotkeyId);
+  registerToggleHotkey(settings_.hotkeyVk, kStartupHotkeyId);
   hooks_.install();
 }
 
@@ -42,7 +48,7 @@ LRESULT CALLBACK Screensaver::toggleScreensaver(HWND, UINT, WPARAM, LPARAM) noex
 }
 
 HWND Screensaver::clockHwnd() const {
-  return app_.clockWindow().hwnd();
+  return clockWindow_.hwnd();
 }
 
 CursorPoint Screensaver::cursorPosition() {
@@ -53,7 +59,7 @@ CursorPoint Screensaver::cursorPosition() {
 }
 
 void Screensaver::setTimerPeriod(unsigned milliseconds) {
-  app_.clockWindow().setTimerPeriod(milliseconds);
+  clockWindow_.setTimerPeriod(milliseconds);
 }
 
 void Screensaver::showClockWindow(bool show) {
@@ -61,7 +67,7 @@ void Screensaver::showClockWindow(bool show) {
 }
 
 void Screensaver::showBackdropWindows(bool show) {
-  for (const BackdropWindow& backdrop : app_.backdropWindows()) {
+  for (const BackdropWindow& backdrop : backdropWindows_) {
     ShowWindow(backdrop.hwnd(), show ? SW_SHOW : SW_HIDE);
   }
 }
@@ -71,7 +77,7 @@ void Screensaver::setClockTopmost() {
 }
 
 void Screensaver::setBackdropsTopmost() {
-  for (const BackdropWindow& backdrop : app_.backdropWindows()) {
+  for (const BackdropWindow& backdrop : backdropWindows_) {
     placeTopmost(backdrop.hwnd(), SWP_NOACTIVATE);
   }
 }
@@ -89,11 +95,11 @@ void Screensaver::setCursorVisible(bool visible) {
 }
 
 void Screensaver::createWebViews() {
-  app_.createWebViews();
+  host_.createWebViews();
 }
 
 void Screensaver::endWebViews() {
-  app_.endWebViews();
+  host_.endWebViews();
 }
 
 void Screensaver::waitPumpingMessages(unsigned milliseconds) {
@@ -101,19 +107,19 @@ void Screensaver::waitPumpingMessages(unsigned milliseconds) {
 }
 
 void Screensaver::showCloseButton(bool show) {
-  app_.clockWindow().showCloseButton(show);
+  clockWindow_.showCloseButton(show);
 }
 
 void Screensaver::showHint(bool show) {
-  app_.clockWindow().showHint(show);
+  clockWindow_.showHint(show);
 }
 
 bool Screensaver::settingsWindowVisible() {
-  return app_.settingsWindowVisible();
+  return host_.settingsWindowVisible();
 }
 
 void Screensaver::openPasswordPrompt() {
-  app_.openPasswordPrompt();
+  host_.openPasswordPrompt();
 }
 
 void Screensaver::unregisterAllHotkeys() {

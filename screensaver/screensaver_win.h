@@ -1,22 +1,37 @@
 // The screensaver control on Windows: carries out the steps that
-// ScreensaverControl decides on ClockWindow, the backdrops and the
-// Application, and owns the hooks and the screensaver hotkey.
+// ScreensaverControl decides on ClockWindow, the backdrops and the host that
+// owns the web views and the small windows, and owns the hooks and the
+// screensaver hotkey.
 #pragma once
 
 #include <windows.h>
 
+#include "base/one_shot_timer_win.h"
+#include "display/backdrop_windows_win.h"
+#include "display/clock_window_win.h"
 #include "screensaver/hooks_win.h"
-#include "screensaver/one_shot_timer_win.h"
 #include "screensaver/screensaver_control.h"
 
 namespace tessaly {
 
-class Application;
+// What the screensaver needs of the program around it: the web views, the
+// settings window and the password prompt.
+class ScreensaverHost {
+ public:
+  virtual ~ScreensaverHost() = default;
+  virtual void createWebViews() = 0;
+  // Also sets pageLoaded.
+  virtual void endWebViews() = 0;
+  virtual bool settingsWindowVisible() const = 0;
+  // Modal: returns when the prompt has closed.
+  virtual void openPasswordPrompt() = 0;
+};
 
 class Screensaver final : private ScreensaverSteps, private InputHooks::Listener {
  public:
-  // Uses nothing of the application until start().
-  explicit Screensaver(Application& app);
+  // Uses none of its references until start().
+  Screensaver(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
+              ClockWindow& clockWindow, BackdropWindows& backdropWindows, ScreensaverHost& host);
   ~Screensaver() override;
   Screensaver(const Screensaver&) = delete;
   Screensaver& operator=(const Screensaver&) = delete;
@@ -66,7 +81,10 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   // toggles.
   static inline Screensaver* current_ = nullptr;
 
-  Application& app_;
+  AppSettings& settings_;
+  ClockWindow& clockWindow_;
+  BackdropWindows& backdropWindows_;
+  ScreensaverHost& host_;
   ScreensaverControl control_;
   InputHooks hooks_{*this};
   OneShotTimer captureTimer_;

@@ -13,6 +13,9 @@ scripts/build.sh all
 status=0
 step() { echo; echo "==> $*"; }
 
+step "folders include only the folders below them"
+python3 scripts/check_layers.py || status=1
+
 step "native unit tests"
 (cd build/native && ctest --output-on-failure -j2) || status=1
 

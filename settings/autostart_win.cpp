@@ -1,8 +1,8 @@
 #include "settings/autostart_win.h"
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
 #include "settings/settings_fonts_win.h"
 
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "ui/font_win.h"
 
 namespace tessaly {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 
 namespace tessaly {
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "clock/clock_page_win.h"
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 #include "settings/autostart_win.h"
 #include "version.h"
 

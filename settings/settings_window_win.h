@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "config/settings_store.h"
 #include "effects/shadow_win.h"
 #include "screensaver/hotkey_capture_view.h"

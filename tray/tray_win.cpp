@@ -2,8 +2,7 @@
 
 #include <shellapi.h>
 
-#include "app/application_win.h"
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 
 namespace tessaly {
 
@@ -78,8 +77,8 @@ bool Tray::handleMessage(UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
 }
 
 void Tray::handleEvent(TrayEvent event) {
-  const AppState& state = host_.trayState();
-  switch (trayActionFor(event, state.screensaverActive, state.settings.passwordEnabled)) {
+  const TrayState state = host_.trayState();
+  switch (trayActionFor(event, state.screensaverActive, state.passwordEnabled)) {
     case TrayAction::kPopUpMenu:
       popUpMenu();
       break;
@@ -157,22 +156,6 @@ void sweepNotificationArea() {
         SendMessageTimeoutW(toolbar, WM_MOUSEMOVE, 0, MAKELPARAM(x, y),
                             SMTO_ABORTIFHUNG | SMTO_BLOCK, kSweepMessageTimeoutMs, &ignored) != 0;
   });
-}
-
-const AppState& ApplicationTrayHost::trayState() {
-  return app_.state();
-}
-
-void ApplicationTrayHost::enterFromTray(EntryPath path) {
-  app_.enterScreensaver(path);
-}
-
-void ApplicationTrayHost::openSettingsFromTray() {
-  app_.openSettingsWindow();
-}
-
-void ApplicationTrayHost::endProcessFromTray() {
-  Application::terminateNow();
 }
 
 }  // namespace tessaly

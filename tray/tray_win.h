@@ -4,20 +4,23 @@
 
 #include <windows.h>
 
-#include "app/app_state.h"
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "screensaver/screensaver_control.h"
 #include "tray/tray_logic.h"
 
 namespace tessaly {
 
-class Application;
+// What the icon's menu and double-click depend on.
+struct TrayState {
+  bool screensaverActive = false;
+  bool passwordEnabled = false;
+};
 
 // What the icon needs of the rest of the program.
 class TrayHost {
  public:
   virtual ~TrayHost() = default;
-  virtual const AppState& trayState() = 0;
+  virtual TrayState trayState() = 0;
   // Entry by the tray double-click or the menu; the entry applies its own guard.
   virtual void enterFromTray(EntryPath path) = 0;
   virtual void openSettingsFromTray() = 0;
@@ -70,18 +73,5 @@ HWND findNotificationToolbar();
 // icons of programs that have ended. Each message waits a bounded time: a hung
 // shell must not hang the exit.
 void sweepNotificationArea();
-
-// The Application as the tray's host.
-class ApplicationTrayHost final : public TrayHost {
- public:
-  explicit ApplicationTrayHost(Application& app) : app_(app) {}
-  const AppState& trayState() override;
-  void enterFromTray(EntryPath path) override;
-  void openSettingsFromTray() override;
-  void endProcessFromTray() override;
-
- private:
-  Application& app_;
-};
 
 }  // namespace tessaly

@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/handles_win.h"
-#include "display/geometry.h"
+#include "base/handles_win.h"
+#include "base/rect.h"
 
 namespace tessaly {
 

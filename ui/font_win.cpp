@@ -1,6 +1,6 @@
 #include "ui/font_win.h"
 
-#include "app/text_win.h"
+#include "base/text_win.h"
 
 namespace tessaly {
 

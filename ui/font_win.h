@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 
 namespace tessaly {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "clock/flip_card_raster.h"
+#include "nativeclock/flip_card_raster.h"
 
 namespace tessaly::flipclock {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "clock/flip_clock_model.h"
+#include "nativeclock/flip_clock_model.h"
 
 namespace tessaly::flipclock {
 namespace {

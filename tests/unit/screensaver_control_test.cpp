@@ -20,7 +20,7 @@ using Log = std::vector<std::string>;
 // counts where they happen between two steps.
 class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
  public:
-  explicit RecordingSteps(AppState& state) : state_(state) {}
+  explicit RecordingSteps(ScreensaverFlags& state) : state_(state) {}
 
   void watch(const ScreensaverControl& control) {
     control_ = &control;
@@ -110,7 +110,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     }
   }
 
-  AppState& state_;
+  ScreensaverFlags& state_;
   const ScreensaverControl* control_ = nullptr;
   bool active_ = false;
   double score_ = 0.0;
@@ -122,8 +122,8 @@ class ScreensaverControlTest : public ::testing::Test {
   ScreensaverControlTest() {
     state.screensaverActive = false;
     state.pageLoaded = true;
-    state.settings.customThresholdEnabled = true;
-    state.settings.customThreshold = 2;
+    settings.customThresholdEnabled = true;
+    settings.customThreshold = 2;
     control.setReferenceCursor(steps.cursor);
     steps.watch(control);
   }
@@ -154,12 +154,13 @@ class ScreensaverControlTest : public ::testing::Test {
     steps.take();
   }
 
-  AppState state;
+  AppSettings settings;
+  ScreensaverFlags state;
   testing::FakeSettingsFile file;
   testing::FakeVault vault;
   SettingsStore store{file, vault};
   RecordingSteps steps{state};
-  ScreensaverControl control{state, store, steps};
+  ScreensaverControl control{settings, state, store, steps};
 };
 
 TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {
@@ -262,7 +263,7 @@ TEST_F(ScreensaverControlTest, HotkeyToggleGuards) {
   for (const auto& c : cases) {
     state.screensaverActive = c.active;
     state.pageLoaded = c.pageLoaded;
-    state.settings.passwordEnabled = c.password;
+    settings.passwordEnabled = c.password;
     steps.settingsVisible = c.settingsVisible;
     steps.duringWait = [&](unsigned) { state.pageLoaded = true; };  // the view comes up in time
     steps.take();
@@ -340,7 +341,7 @@ TEST_F(ScreensaverControlTest, EntriesOtherThanTheHotkeyNeverShowTheCloseButton)
 }
 
 TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsOrThePromptIsOpen) {
-  state.settings.passwordEnabled = true;
+  settings.passwordEnabled = true;
   clockUp();
   tick();
   EXPECT_EQ(steps.take(), Log{"raise clock"});
@@ -360,7 +361,7 @@ TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsOrThePromptIsO
 }
 
 TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
-  state.settings.passwordEnabled = true;
+  settings.passwordEnabled = true;
   clockUp();
   steps.foreground = true;
   int opened = 0;
@@ -380,7 +381,7 @@ TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
 }
 
 TEST_F(ScreensaverControlTest, ARefusedPasswordKeepsTheClockAndNeedsFreshMotion) {
-  state.settings.passwordEnabled = true;
+  settings.passwordEnabled = true;
   clockUp();
   steps.foreground = true;
   steps.duringPrompt = [&] { control.passwordRefused(); };
@@ -431,7 +432,7 @@ TEST_F(ScreensaverControlTest, FullScreenContentHoldsTheIdleEntryBackAndTheCount
 }
 
 TEST_F(ScreensaverControlTest, WithTheSettingOffFullScreenContentIsNotEvenLookedAt) {
-  state.settings.fullScreenDoNotDisturb = false;
+  settings.fullScreenDoNotDisturb = false;
   steps.scene.notification = NotificationState::kBusy;
   tick(2);
   EXPECT_TRUE(state.screensaverActive);
@@ -485,7 +486,7 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
     control.completeCapture(*steps.pendingCapture);
     EXPECT_EQ(steps.take(), c.completion) << c.name;
     EXPECT_EQ(file.writes, Log{"自定义热键=" + std::to_string(c.key)}) << c.name;
-    EXPECT_EQ(state.settings.hotkeyVk, c.key) << c.name;
+    EXPECT_EQ(settings.hotkeyVk, c.key) << c.name;
     EXPECT_GE(steps.lastHotkeyId, 1);
     EXPECT_LE(steps.lastHotkeyId, 9999);
 

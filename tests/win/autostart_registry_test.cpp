@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/handles_win.h"
-#include "app/text_win.h"
+#include "base/handles_win.h"
+#include "base/text_win.h"
 #include "settings/autostart_win.h"
 
 namespace tessaly {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "clock/clock_page_win.h"
 #include "clock/page_address.h"
 #include "clock/page_patch.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "screensaver/hooks_win.h"
-#include "screensaver/one_shot_timer_win.h"
-#include "screensaver/pump_win.h"
+#include "base/one_shot_timer_win.h"
+#include "base/pump_win.h"
 #include "screensaver/screensaver_control.h"
 #include "test_window.h"
 
@@ -114,13 +114,14 @@ class NoVault final : public PasswordVault {
 // which completes the capture through a one-shot timer of the message loop.
 class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener {
  public:
-  CaptureSteps() { state.settings.hotkeyVk = 122; }
+  CaptureSteps() { settings.hotkeyVk = 122; }
 
-  AppState state;
+  AppSettings settings;
+  ScreensaverFlags state;
   MemoryFile file;
   NoVault vault;
   SettingsStore store{file, vault};
-  ScreensaverControl control{state, store, *this};
+  ScreensaverControl control{settings, state, store, *this};
   OneShotTimer timer;
   std::vector<int> registered;
 
@@ -182,7 +183,7 @@ TEST(InputHooks, AKeyThatCompletesACaptureReturnsFromTheHookWithoutRunningTheLoo
   while (steps.registered.empty() && GetTickCount64() < deadline) waitPumpingMessages(20);
   EXPECT_EQ(postedHandled, 1);
   EXPECT_EQ(steps.registered, std::vector<int>{'Q'});
-  EXPECT_EQ(steps.state.settings.hotkeyVk, 'Q');
+  EXPECT_EQ(steps.settings.hotkeyVk, 'Q');
   EXPECT_EQ(steps.file.read("自定义热键", ""), "81");
 
   // Only the first key is captured.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "screensaver/hotkeys_win.h"
 
 namespace tessaly {

@@ -3,8 +3,8 @@
 #include <windows.h>
 #include "test_window.h"
 
-#include "app/handles_win.h"
-#include "screensaver/pump_win.h"
+#include "base/handles_win.h"
+#include "base/pump_win.h"
 
 namespace tessaly {
 namespace {

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 

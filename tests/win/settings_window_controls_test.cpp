@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "settings/settings_fonts_win.h"
 #include "ui/check_box_win.h"
 #include "ui/slider_win.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "config/profile_file_win.h"
 #include "settings/settings_window_win.h"
 #include "tests/win/shadow_gui_support.h"

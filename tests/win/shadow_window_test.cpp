@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "effects/shadow_module_win.h"
 #include "effects/shadow_win.h"
 #include "tests/win/shadow_gui_support.h"

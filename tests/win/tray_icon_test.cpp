@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 #include "tests/win/shadow_gui_support.h"
 #include "tray/tray_win.h"
 #include "ui/window_win.h"
@@ -22,7 +22,7 @@ namespace {
 
 class FakeHost : public TrayHost {
  public:
-  const AppState& trayState() override { return state; }
+  TrayState trayState() override { return state; }
   void enterFromTray(EntryPath path) override { entries.push_back(path); }
   void openSettingsFromTray() override { ++settingsOpened; }
   void endProcessFromTray() override {
@@ -38,7 +38,7 @@ class FakeHost : public TrayHost {
     return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
   }
 
-  AppState state;
+  TrayState state;
   HWND owner = nullptr;
   std::vector<EntryPath> entries;
   int settingsOpened = 0;
@@ -100,7 +100,7 @@ TEST_F(TrayTest, DoubleClickAsksToEnterUnlessTheClockIsUpBehindAPassword) {
 
   host.entries.clear();
   host.state.screensaverActive = true;
-  host.state.settings.passwordEnabled = true;
+  host.state.passwordEnabled = true;
   callback(WM_LBUTTONDBLCLK);
   callback(WM_RBUTTONUP);  // would open the menu; ignored, so the test does not block
   EXPECT_TRUE(host.entries.empty());

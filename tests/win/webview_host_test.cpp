@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 #include "clock/page_address.h"
 #include "clock/webview_host_win.h"
+#include "screensaver/screensaver_flags.h"
 #include "tests/win/webview_test_support.h"
 
 namespace tessaly {
@@ -77,10 +78,11 @@ class HostTest : public ::testing::Test, public ClockWindow::Events {
   HWND firstBackdrop() const { return backdrops_.begin()->hwnd(); }
 
   FakeRuntime runtime_;
-  AppState state_;
+  AppSettings settings_;
+  ScreensaverFlags state_;
   BackdropWindows backdrops_;
   ClockWindow clockWindow_{*this};
-  WebViewHost host_{state_, clockWindow_, backdrops_};
+  WebViewHost host_{settings_, state_.pageLoaded, clockWindow_, backdrops_};
 };
 
 TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {

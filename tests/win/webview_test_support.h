@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "app/paths_win.h"
-#include "app/text_win.h"
+#include "base/text_win.h"
 
 namespace tessaly::testing {
 

@@ -1,4 +1,4 @@
-#include "clock/native_clock_win.h"
+#include "nativeclock/native_clock_win.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "clock/flip_clock_model.h"
+#include "nativeclock/flip_clock_model.h"
 
 namespace tessaly::flipclock {
 

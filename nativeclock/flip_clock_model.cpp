@@ -1,4 +1,4 @@
-#include "clock/flip_clock_model.h"
+#include "nativeclock/flip_clock_model.h"
 
 #include <algorithm>
 #include <charconv>

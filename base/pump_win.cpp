@@ -1,8 +1,8 @@
-#include "screensaver/pump_win.h"
+#include "base/pump_win.h"
 
 #include <windows.h>
 
-#include "app/handles_win.h"
+#include "base/handles_win.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-#include "clock/flip_card_raster.h"
+#include "nativeclock/flip_card_raster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/handles_win.h"
-#include "clock/flip_card_raster.h"
-#include "clock/flip_clock_model.h"
+#include "base/handles_win.h"
+#include "nativeclock/flip_card_raster.h"
+#include "nativeclock/flip_clock_model.h"
 #include "config/settings.h"
 #include "ui/window_win.h"
 

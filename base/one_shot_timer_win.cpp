@@ -1,4 +1,4 @@
-#include "screensaver/one_shot_timer_win.h"
+#include "base/one_shot_timer_win.h"
 
 #include <map>
 #include <utility>
