@@ -51,7 +51,7 @@ static void reportOwned(HWND window) {
   } else if (!IsWindow(owned)) {
     printf("owned gone enabled=%d\n", IsWindowEnabled(window) ? 1 : 0);
     fflush(stdout);
-    owned = INVALID_HANDLE_VALUE;  /* reported once */
+    owned = INVALID_HANDLE_VALUE; /* reported once */
   }
 }
 
