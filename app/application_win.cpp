@@ -5,6 +5,7 @@
 #include "clock/clock_page_win.h"
 #include "screensaver/password_check.h"
 #include "base/pump_win.h"
+#include "settings/autostart_win.h"
 
 namespace tessaly {
 
@@ -117,7 +118,7 @@ void Application::openPasswordPrompt() {
 void Application::clockWindowCreated() {
   layoutClockWindow();
   applyDefaults();
-  store_.loadOrCreate(state_.settings);
+  loadSettingsAtStart(profileFile_, store_, state_.settings);
   patchClockPage(state_.settings);
   tray_.addIcon(clockWindow_.hwnd());
   screensaver_.start();  // hotkey, hooks, first cursor reference

@@ -24,7 +24,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
       return runPreview(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)));
     case RunMode::Configure: {
       SettingsOnlyRun settings;
-      return settings.run();
+      return settings.run(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)));
     }
     case RunMode::Tray:
       break;

@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include "screensaver/copy_notice_win.h"
+
 namespace tessaly {
 
 void SingleInstance::ensure() {
   event_.reset(CreateEventW(nullptr, FALSE, FALSE, L"Tessaly"));
   if (event_ && GetLastError() == ERROR_ALREADY_EXISTS) {
-    MessageBoxW(nullptr, L"程序已经在后台了哦", L"友情提醒:",
-                MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
+    showCopyNotice();
     ExitProcess(0);
   }
 }

@@ -59,21 +59,89 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "${PRODUCT}"
 
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
-; Ends every running Tessaly of this user: the tray program and the
-; screensaver, whose files are about to be replaced or removed.
-!macro StopTessaly
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM tessaly.exe'
+; Ends the running Tessaly programs of this folder: the tray program and the
+; screensaver, whose files are about to be replaced or removed. A copy that
+; runs from elsewhere (the portable one) shares their image names, so processes
+; are told apart by the folder of their image, never by its name. The names are
+; compared in their long forms: Windows starts the screensaver by the short
+; path the setup registers.
+!define TH32CS_SNAPPROCESS 2
+; PROCESSENTRY32W of a 64-bit process; th32ProcessID is its third field.
+!define PROCESSENTRY32W_SIZE 568
+; SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE
+!define STOP_ACCESS 0x101001
+!macro DefineStopTessaly un
+Function ${un}StopTessaly
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  Push $8
+  StrCpy $7 0  ; how many were stopped
+  System::Call 'kernel32::GetLongPathNameW(w "$INSTDIR", w .r6, i ${NSIS_MAX_STRLEN}) i .r0'
+  ${If} $0 = 0
+    StrCpy $6 "$INSTDIR"
+  ${EndIf}
+  System::Call 'kernel32::GetCurrentProcessId() i .r5'
+  System::Call 'kernel32::CreateToolhelp32Snapshot(i ${TH32CS_SNAPPROCESS}, i 0) p .r0'
+  ${If} $0 P<> -1
+    System::Alloc ${PROCESSENTRY32W_SIZE}
+    Pop $1
+    System::Call '*$1(i ${PROCESSENTRY32W_SIZE})'
+    System::Call 'kernel32::Process32FirstW(p r0, p r1) i .r2'
+    ${DoWhile} $2 <> 0
+      System::Call '*$1(i, i, i .r3)'
+      ${If} $3 <> $5
+        System::Call 'kernel32::OpenProcess(i ${STOP_ACCESS}, i 0, i r3) p .r4'
+        ${If} $4 P<> 0
+          System::Call 'kernel32::QueryFullProcessImageNameW(p r4, i 0, w .r2, *i ${NSIS_MAX_STRLEN}) i .r3'
+          ${If} $3 <> 0
+            System::Call 'kernel32::GetLongPathNameW(w r2, w .r3, i ${NSIS_MAX_STRLEN}) i .r8'
+            ${If} $8 <> 0
+              StrCpy $2 $3
+            ${EndIf}
+            ${GetParent} $2 $3
+            ${If} $3 == $6
+              System::Call 'kernel32::TerminateProcess(p r4, i 0)'
+              System::Call 'kernel32::WaitForSingleObject(p r4, i 5000)'
+              IntOp $7 $7 + 1
+            ${EndIf}
+          ${EndIf}
+          System::Call 'kernel32::CloseHandle(p r4)'
+        ${EndIf}
+      ${EndIf}
+      System::Call 'kernel32::Process32NextW(p r0, p r1) i .r2'
+    ${Loop}
+    System::Free $1
+    System::Call 'kernel32::CloseHandle(p r0)'
+  ${EndIf}
+  ; A moment for the system to let go of the files of an ended process.
+  ${If} $7 > 0
+    Sleep 300
+  ${EndIf}
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
   Pop $0
-  nsExec::Exec '"$SYSDIR\taskkill.exe" /F /IM Tessaly.scr'
-  Pop $0
-  Sleep 500
+FunctionEnd
 !macroend
+!insertmacro DefineStopTessaly ""
+!insertmacro DefineStopTessaly "un."
 
 ; ---------------------------------------------------------------- install
 
 Section "-程序" SecProgram
   SectionIn RO
-  !insertmacro StopTessaly
+  Call StopTessaly
   SetOutPath "$INSTDIR"
   File "${BUILD_DIR}\tessaly.exe"
   File "${BUILD_DIR}\edgeview.dll"
@@ -136,7 +204,7 @@ FunctionEnd
 
 Section "-un.程序" UnSecProgram
   SectionIn RO
-  !insertmacro StopTessaly
+  Call un.StopTessaly
 
   ; The screensaver choice, when it is still ours: back to what it was.
   GetFullPathName /SHORT $0 "$INSTDIR\Tessaly.scr"

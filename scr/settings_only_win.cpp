@@ -4,6 +4,7 @@
 
 #include "screensaver/activity_monitor.h"
 #include "screensaver/key_names.h"
+#include "settings/autostart_win.h"
 
 namespace tessaly {
 
@@ -16,13 +17,13 @@ SettingsOnlyRun::~SettingsOnlyRun() {
   if (current_ == this) current_ = nullptr;
 }
 
-int SettingsOnlyRun::run() {
+int SettingsOnlyRun::run(HWND owner) {
   // The same first-run file the tray program would write, so the window
   // shows and edits exactly what that program will load.
   SettingsStore::applyDefaults(settings_);
-  store_.loadOrCreate(settings_);
+  loadSettingsAtStart(file_, store_, settings_);
   current_ = this;
-  window_.open();
+  window_.open(owner);
   if (!window_.exists()) return 0;
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -21,8 +21,10 @@ class SettingsOnlyRun final {
   SettingsOnlyRun(const SettingsOnlyRun&) = delete;
   SettingsOnlyRun& operator=(const SettingsOnlyRun&) = delete;
 
-  // Opens the window and runs until it has closed; returns the exit code.
-  int run();
+  // Opens the window, owned by and modal to `owner` when one is given (the
+  // Screen Saver dialog's "/c:<window>"), and runs until it has closed;
+  // returns the exit code.
+  int run(HWND owner = nullptr);
 
  private:
   // The hotkey capture: the next plain key, taken a moment after it was

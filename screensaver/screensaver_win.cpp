@@ -1,6 +1,7 @@
 #include "screensaver/screensaver_win.h"
 
 #include "base/pump_win.h"
+#include "screensaver/copy_notice_win.h"
 #include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
 
@@ -83,7 +84,12 @@ void Screensaver::setBackdropsTopmost() {
 }
 
 void Screensaver::raiseClockWindow() {
+  // A refused second copy's notice stays above the clock, and keeps the
+  // keyboard while it has it, until it is answered.
+  const HWND notice = findCopyNotice();
+  if (notice && GetForegroundWindow() == notice) return;
   placeTopmost(clockHwnd(), 0);
+  if (notice) placeTopmost(notice, SWP_NOACTIVATE);
 }
 
 bool Screensaver::clockWindowIsForeground() {

@@ -2,6 +2,21 @@
 
 namespace tessaly {
 
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string autostartCommand(std::string_view executablePath) {
   std::string command;
   command.reserve(executablePath.size() + 2);
@@ -26,6 +41,27 @@ AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, R
   }
   if (keys.set(RunScope::User, command)) return AutostartOutcome::RegisteredForUser;
   return AutostartOutcome::NotRegistered;
+}
+
+bool isRegistered(std::string_view executablePath, RunKeys& keys) {
+  if (executablePath.empty()) return false;
+  const std::string quoted = autostartCommand(executablePath);
+  for (const RunScope scope : {RunScope::Machine, RunScope::User}) {
+    const std::optional<std::string> value = keys.read(scope);
+    if (value && (sameIgnoringCase(*value, quoted) || sameIgnoringCase(*value, executablePath))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void loadSettingsAtStart(SettingsFile& file, SettingsStore& store, AppSettings& settings,
+                         std::string_view executablePath, RunKeys& runKeys) {
+  const bool firstRun = !file.exists();
+  store.loadOrCreate(settings);
+  if (!firstRun || !isRegistered(executablePath, runKeys)) return;
+  store.writeSetting(keys::kAutostart, kTrue);
+  settings.autostart = true;
 }
 
 }  // namespace tessaly

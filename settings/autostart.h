@@ -4,8 +4,11 @@
 // silently does nothing.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "config/settings_store.h"
 
 namespace tessaly {
 
@@ -19,6 +22,8 @@ class RunKeys {
   virtual bool set(RunScope scope, std::string_view command) = 0;
   // Deletes the value. True when it is gone afterwards, also when it never was.
   virtual bool remove(RunScope scope) = 0;
+  // The value, or nothing when there is none or it may not be read.
+  virtual std::optional<std::string> read(RunScope scope) = 0;
 };
 
 enum class AutostartOutcome {
@@ -34,5 +39,19 @@ std::string autostartCommand(std::string_view executablePath);
 
 // Makes the Run keys agree with `enabled`.
 AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys);
+
+// True when a Run value, machine-wide or per user, starts `executablePath`:
+// the path in double quotes as registration writes it, or bare. Windows paths
+// ignore the case of their letters.
+bool isRegistered(std::string_view executablePath, RunKeys& keys);
+
+// The start-up load of config.ini. The setup's 开机自启 writes the per-user Run
+// value but leaves config.ini alone (a file written before the first start
+// would turn the first start into a later one), so the settings window would
+// show the box clear. On the first run, once the first-run keys are written,
+// a Run value that already starts this program is recorded as 是否自启=真. A
+// later start takes the file as it is: from then on the box is the user's.
+void loadSettingsAtStart(SettingsFile& file, SettingsStore& store, AppSettings& settings,
+                         std::string_view executablePath, RunKeys& runKeys);
 
 }  // namespace tessaly

@@ -58,10 +58,38 @@ bool RegistryRunKeys::remove(RunScope scope) {
   return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
 }
 
+std::optional<std::string> RegistryRunKeys::read(RunScope scope) {
+  LSTATUS status = 0;
+  UniqueRegKey key = openKey(scope, widen(keyPath_), KEY_QUERY_VALUE, status);
+  if (!key) return std::nullopt;
+  const std::wstring name = widen(kRunValueName);
+  DWORD type = 0;
+  DWORD bytes = 0;
+  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS ||
+      (type != REG_SZ && type != REG_EXPAND_SZ)) {
+    return std::nullopt;
+  }
+  // One spare character: the stored data need not end in a terminator.
+  std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
+  bytes = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+  if (RegQueryValueExW(key.get(), name.c_str(), nullptr, &type,
+                       reinterpret_cast<BYTE*>(data.data()), &bytes) != ERROR_SUCCESS) {
+    return std::nullopt;
+  }
+  data.resize(bytes / sizeof(wchar_t));
+  while (!data.empty() && data.back() == L'\0') data.pop_back();
+  return narrow(data);
+}
+
 AutostartOutcome applyAutostart(bool enabled) {
   RegistryRunKeys keys;
   // From the settings run of Tessaly.scr too, Windows is to start the tray program.
   return applyAutostart(enabled, trayProgramPath(), keys);
+}
+
+void loadSettingsAtStart(SettingsFile& file, SettingsStore& store, AppSettings& settings) {
+  RegistryRunKeys keys;
+  loadSettingsAtStart(file, store, settings, trayProgramPath(), keys);
 }
 
 }  // namespace tessaly

@@ -22,6 +22,7 @@ class RegistryRunKeys final : public RunKeys {
 
   bool set(RunScope scope, std::string_view command) override;
   bool remove(RunScope scope) override;
+  std::optional<std::string> read(RunScope scope) override;
 
  private:
   std::string keyPath_ = kRunKeyPath;
@@ -29,5 +30,9 @@ class RegistryRunKeys final : public RunKeys {
 
 // Registers or unregisters the tray program (trayProgramPath).
 AutostartOutcome applyAutostart(bool enabled);
+
+// The start-up load, with the setup's registration of the tray program
+// recorded on the first run (see the portable loadSettingsAtStart).
+void loadSettingsAtStart(SettingsFile& file, SettingsStore& store, AppSettings& settings);
 
 }  // namespace tessaly

@@ -101,7 +101,7 @@ SettingsWindow::~SettingsWindow() {
   if (exists()) close();
 }
 
-void SettingsWindow::open() {
+void SettingsWindow::open(HWND owner) {
   if (opening_) return;  // "设置" again during the opening wait
   if (exists()) {
     ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
@@ -113,9 +113,14 @@ void SettingsWindow::open() {
   const int left = work.left + (work.right - work.left - kWidth) / 2;
   const int top = work.top + (work.bottom - work.top - kHeight) / 2;
   closing_ = false;
-  if (!createWindow(0, className(), WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight)) {
+  owner = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
+  if (!createWindow(0, className(), WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight,
+                    owner)) {
     return;
   }
+  // As a modal dialog box does: an owner disabled already (by another modal
+  // window) is left as it is, and stays so.
+  if (owner && !EnableWindow(owner, FALSE)) disabledOwner_ = owner;
   runOpeningSequence();
   if (!exists()) return;  // closed from inside the wait
   ShowWindow(hwnd(), SW_SHOW);
@@ -147,7 +152,16 @@ void SettingsWindow::close() {
   closing_ = true;
   detachShadow(hwnd());
   shutdownShadowModule();
+  // Before the window goes, so that the system hands the activation back to
+  // the owner rather than to some other program.
+  enableOwner();
   DestroyWindow(hwnd());
+}
+
+void SettingsWindow::enableOwner() {
+  if (!disabledOwner_) return;
+  EnableWindow(disabledOwner_, TRUE);
+  disabledOwner_ = nullptr;
 }
 
 void SettingsWindow::createControls() {
@@ -283,6 +297,7 @@ LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_DESTROY:
       closing_ = true;
+      enableOwner();
       return 0;
     default:
       return defaultProc(message, wParam, lParam);

@@ -93,8 +93,11 @@ class SettingsWindow : public Window<SettingsWindow>,
   static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
 
   // Creates the window and runs its opening sequence, then shows it; when it
-  // is open already, brings it to the front instead.
-  void open();
+  // is open already, brings it to the front instead. With an `owner` (the
+  // Screen Saver dialog's window, possibly another program's) the window is
+  // owned by it and modal to it: the owner is disabled until the window
+  // closes. A handle that names no window is taken as none.
+  void open(HWND owner = nullptr);
 
   // HotkeyCaptureView. Each does nothing while the window is not open.
   void showCaptureOverlay() override;
@@ -135,6 +138,9 @@ class SettingsWindow : public Window<SettingsWindow>,
   bool opening_ = false;
   // Set once the window is going: a focus change then is no user's doing.
   bool closing_ = false;
+  // The owner this window disabled, to be enabled again as it closes.
+  HWND disabledOwner_ = nullptr;
+  void enableOwner();
 };
 
 }  // namespace tessaly

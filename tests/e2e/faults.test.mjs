@@ -9,7 +9,7 @@ import path from 'node:path';
 import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
-  brightness, closeButton, clockUp, dismissClock, helperExe, idleWithIcon, openTrayMenu, chooseTrayItem, postTo,
+  brightness, closeButton, clockUp, clockWindows, dismissClock, helperExe, idleWithIcon, openTrayMenu, chooseTrayItem, postTo,
   waitForFace, doubleClickIcon, trayStrip, trayIconYellowPixels,
 } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
@@ -129,9 +129,8 @@ for (const c of unusableTemp) {
     });
 }
 
-// The notice of the refused copy may lie under the other's clock, which is
-// topmost and holds the keyboard: its OK is pressed by a message, as a click
-// would.
+// The notice of the refused copy: its OK is pressed by a message, as a click
+// would (the pointer's way to the button would take a clock down).
 const WM_COMMAND = 0x0111;
 const IDOK = 1;
 const noticeTitle = '^友情提醒:$';
@@ -161,6 +160,38 @@ test('two copies started at the same instant, ten times: exactly one keeps runni
     await s.close();
   }
 });
+
+// The clock is topmost and raises itself whenever it is not in front; the
+// notice of a copy started over it must still be seen and answered.
+test('a copy started over the clock shows its notice topmost, in front and above the clock until answered',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display, { extraFiles: [await helperExe('window_order')] });
+    try {
+      const windows = await clockWindows(s);  // the clock is up at start
+      const second = await s.launch();
+      const noticeId = await s.waitForWindow(noticeTitle, { timeout: 60000 });
+      // Samples over a few seconds: many of the clock's 100 ms ticks.
+      for (let i = 0; i < 4; i++) {
+        const order = await s.wine([s.winPath('window_order.exe'), '友情提醒:', 'tessaly']);
+        assert.equal(order.stdout.trim(), 'topmost=1 foreground=1 above=1', `sample ${i}`);
+        await sleep(400);
+      }
+      // On screen: the notice's active, blue title bar, a colour the clock
+      // never shows.
+      const notice = await s.windowInfo(noticeId);
+      const [r, g, b] = await s.pixel(notice.x + Math.floor(notice.width * 0.6), notice.y + 8);
+      assert.ok(b > 150 && b > r + 60 && b > g + 30, `the notice's title bar ${[r, g, b]}`);
+      assert.ok(await clockUp(s, windows));
+      assert.ok(running(s, second), 'the refused copy waits for its answer');
+
+      await postTo(s, '#32770', WM_COMMAND, IDOK);
+      assert.equal(await second.exit, 0);
+      assert.ok(await clockUp(s, windows));
+      assert.ok(running(s));
+    } finally {
+      await s.close();
+    }
+  });
 
 const doubleClickTime = 600;  // the system's 500 ms and a margin
 const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';

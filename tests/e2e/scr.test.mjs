@@ -157,3 +157,29 @@ test('Tessaly.scr /c opens the settings window and ends after its close button',
     await s.close();
   }
 });
+
+// The Screen Saver dialog's 设置 starts "/c:<its window>": the settings window
+// belongs to that window, which takes no input until it has closed.
+test('Tessaly.scr /c:<window> opens the settings window owned by that window and modal to it', { skip: !haveScr() }, async () => {
+  const host = await helperExe('preview_host');
+  const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr', host] });
+  try {
+    const hostRun = await s.launch('preview_host.exe');
+    const hostLog = () => fs.readFileSync(hostRun.log, 'utf8');
+    const handle = await waitFor(() => hostLog().match(/^(\d+)\s*$/m)?.[1], { what: 'the host window handle' });
+    await s.waitForWindow('^预览宿主$');
+
+    const settings = await s.launch('Tessaly.scr', [`/c:${handle}`]);
+    const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
+    assert.equal(await waitFor(() => hostLog().match(/^owned (.*)$/m)?.[1], { what: 'the owned window' }),
+      '设置窗口 enabled=0');
+
+    await s.xdotool('mousemove', win.x + 432, win.y + 20, 'click', '1');  // 按钮EX1
+    assert.equal(await exitWithin(settings, 15000), 0);
+    assert.equal(await waitFor(() => hostLog().match(/^owned gone (.*)$/m)?.[1], { what: 'the window gone' }),
+      'enabled=1');
+    assert.equal(await exitWithin(hostRun, 0), 'still running');
+  } finally {
+    await s.close();
+  }
+});

@@ -4,8 +4,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "settings/autostart.h"
+#include "tests/unit/fake_settings_file.h"
 
 namespace tessaly {
 namespace {
@@ -30,6 +32,7 @@ class FakeRunKeys final : public RunKeys {
     key.value.reset();
     return true;
   }
+  std::optional<std::string> read(RunScope scope) override { return keys[scope].value; }
 };
 
 constexpr std::string_view kExe = R"(C:\Program Files\时钟\tessaly.exe)";
@@ -107,6 +110,65 @@ TEST(Autostart, WritesAndRemovesTheRightKeys) {
     EXPECT_EQ(applyAutostart(c.enabled, kExe, keys), c.outcome) << c.name;
     EXPECT_EQ(keys.keys[RunScope::Machine].value, c.machineAfter) << c.name;
     EXPECT_EQ(keys.keys[RunScope::User].value, c.userAfter) << c.name;
+  }
+}
+
+// The setup registers the program without touching config.ini; the first start
+// records that registration in the file the settings window reads.
+TEST(Autostart, FirstStartRecordsTheSetupsRegistration) {
+  using V = std::optional<std::string>;
+  const std::string other = R"("D:\便携\tessaly.exe")";
+  const struct {
+    const char* name;
+    bool fileThere;
+    const char* storedFlag;  // 是否自启 in an existing file
+    V machine, user;
+    bool autostart;
+  } cases[] = {
+      {"first run, per-user value of the setup", false, nullptr, {}, kCommand, true},
+      {"first run, machine-wide value", false, nullptr, kCommand, {}, true},
+      {"first run, the path in other letter case",
+       false,
+       nullptr,
+       {},
+       R"("c:\PROGRAM FILES\时钟\TESSALY.EXE")",
+       true},
+      {"first run, the bare path", false, nullptr, {}, std::string(kExe), true},
+      {"first run, nothing registered", false, nullptr, {}, {}, false},
+      {"first run, another copy registered", false, nullptr, {}, other, false},
+      {"first run, the path with arguments", false, nullptr, {}, kCommand + " /s", false},
+      {"a later start keeps the user's choice", true, "假", {}, kCommand, false},
+      {"a later start reads the flag", true, "真", {}, {}, true},
+  };
+  for (const auto& c : cases) {
+    testing::FakeSettingsFile file;
+    testing::FakeVault vault;
+    SettingsStore store(file, vault);
+    if (c.fileThere) {
+      file.present = true;
+      file.lines = {{"屏保亮度", "90"}, {"是否自启", c.storedFlag}};
+    }
+    FakeRunKeys keys;
+    keys.keys[RunScope::Machine].value = c.machine;
+    keys.keys[RunScope::User].value = c.user;
+    AppSettings settings;
+    SettingsStore::applyDefaults(settings);
+    loadSettingsAtStart(file, store, settings, kExe, keys);
+    EXPECT_EQ(settings.autostart, c.autostart) << c.name;
+    std::vector<std::string> writes;
+    if (!c.fileThere) {
+      // The first-run file as ever, then the one change; the key keeps its place.
+      writes = {"是否自启=假",    "是否密码=假",    "屏保密码=3C6B3376743E", "是否自定义阈值=假",
+                "自定义阈值=120", "自定义热键=122", "屏保亮度=90",           "小时制=12小时"};
+      if (c.autostart) writes.push_back("是否自启=真");
+      EXPECT_EQ(file.lines.front().first, "是否自启") << c.name;
+    }
+    EXPECT_EQ(file.writes, writes) << c.name;
+    EXPECT_EQ(file.value("是否自启"), c.fileThere ? V(c.storedFlag) : V(c.autostart ? "真" : "假"))
+        << c.name;
+    // Reading never registers or removes anything.
+    EXPECT_EQ(keys.keys[RunScope::Machine].value, c.machine) << c.name;
+    EXPECT_EQ(keys.keys[RunScope::User].value, c.user) << c.name;
   }
 }
 

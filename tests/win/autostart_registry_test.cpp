@@ -133,5 +133,27 @@ TEST_F(ScratchRunKeys, ReportsWhatCannotBeWrittenOrRemoved) {
   EXPECT_EQ(values(RunScope::Machine), Values{R"(Tessaly="C:\old\tessaly.exe")"});
 }
 
+// What the first start looks for: the value as stored, in either root, and
+// nothing for a missing key, a missing value or data that is no text.
+TEST_F(ScratchRunKeys, ReadsTheValueOfEitherRoot) {
+  using V = std::optional<std::string>;
+  EXPECT_EQ(RegistryRunKeys("Software\\TessalyTest\\NoSuchKey").read(RunScope::User), V{});
+  EXPECT_EQ(keys_.read(RunScope::Machine), V{});
+  putValue(RunScope::User, "\"" + kExe + "\"");
+  EXPECT_EQ(keys_.read(RunScope::User), V{"\"" + kExe + "\""});
+  EXPECT_EQ(keys_.read(RunScope::Machine), V{});
+  EXPECT_TRUE(isRegistered(kExe, keys_));
+
+  const DWORD number = 1;
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, widen(path_).c_str(), L"Tessaly", REG_DWORD, &number,
+                  sizeof(number));
+  EXPECT_EQ(keys_.read(RunScope::Machine), V{});
+  // Written by hand without its terminator.
+  const wchar_t bare[] = L"C:\\x.exe";
+  RegSetKeyValueW(HKEY_LOCAL_MACHINE, widen(path_).c_str(), L"Tessaly", REG_SZ, bare,
+                  static_cast<DWORD>(wcslen(bare) * sizeof(wchar_t)));
+  EXPECT_EQ(keys_.read(RunScope::Machine), V{"C:\\x.exe"});
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -309,5 +309,47 @@ TEST_F(SettingsWindowTest, CloseButtonTakesTheShadowAndTheNextOpenReadsTheFileAg
   EXPECT_TRUE(IsWindow(window.shadowInfo().shadowWindow));
 }
 
+// Windows' Screen Saver dialog hands its window to the settings run: the
+// settings window is owned by that window and modal to it, and gives it back
+// enabled when it closes.
+TEST_F(SettingsWindowTest, AGivenOwnerHoldsTheWindowAndIsDisabledUntilItCloses) {
+  HWND host = CreateWindowExW(0, L"Static", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr,
+                              nullptr, nullptr, nullptr);
+  ASSERT_NE(host, nullptr);
+  HWND hostChild = CreateWindowExW(0, L"Button", L"设置", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24,
+                                   host, nullptr, nullptr, nullptr);
+  HWND gone =
+      CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  DestroyWindow(gone);
+  const struct {
+    const char* name;
+    HWND given;
+    bool hostDisabledBefore;
+    HWND owner;  // expected
+    bool hostEnabledWhileOpen;
+  } cases[] = {
+      {"no window: unowned, as before", nullptr, false, nullptr, true},
+      {"the dialog's window", host, false, host, false},
+      {"a control of the dialog: its window", hostChild, false, host, false},
+      {"a number that names no window: unowned", gone, false, nullptr, true},
+      {"an owner disabled already stays disabled", host, true, host, false},
+  };
+  for (const auto& k : cases) {
+    EnableWindow(host, !k.hostDisabledBefore);
+    window.open(k.given);
+    ASSERT_TRUE(window.visible()) << k.name;
+    EXPECT_EQ(GetWindow(window.hwnd(), GW_OWNER), k.owner) << k.name;
+    EXPECT_EQ(IsWindowEnabled(host) != FALSE, k.hostEnabledWhileOpen) << k.name;
+    c().closeButton.click();
+    ASSERT_FALSE(window.exists()) << k.name;
+    EXPECT_EQ(IsWindowEnabled(host) != FALSE, !k.hostDisabledBefore) << k.name;
+    // An enabled owner takes the activation back.
+    if (k.owner && !k.hostDisabledBefore) {
+      EXPECT_EQ(GetForegroundWindow(), host) << k.name;
+    }
+  }
+  DestroyWindow(host);
+}
+
 }  // namespace
 }  // namespace tessaly

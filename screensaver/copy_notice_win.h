@@ -1,0 +1,18 @@
+// The notice of a refused second copy, "程序已经在后台了哦". The running copy's
+// clock is topmost and takes the top of that band back whenever it loses the
+// foreground, so the notice is shown topmost and in the foreground, and the
+// clock leaves it there until it is answered.
+#pragma once
+
+#include <windows.h>
+
+namespace tessaly {
+
+// Shows the notice (OK, information icon, task-modal, no owner) and returns
+// once it has been answered.
+void showCopyNotice();
+
+// The notice's window while one is shown, by this process or another copy.
+HWND findCopyNotice();
+
+}  // namespace tessaly
