@@ -174,7 +174,8 @@ void SettingsWindow::createControls() {
   auto at = TabControl::placeOnPage;
   HWND basic = c.tabs.page(0);
   c.autostartBox.create(basic, at({128, 18, 104, 26}), "开机自启");
-  c.fullScreenBox.create(basic, at({264, 18, 176, 26}), "全屏免打扰");
+  c.fullScreenBox.create(basic, at({264, 18, 104, 26}), "全屏免打扰");
+  c.burnInBox.create(basic, at({376, 18, 72, 26}), "防烧屏");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
@@ -203,10 +204,11 @@ void SettingsWindow::createControls() {
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
-           &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
-           &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
-           &c.aboutLine, &c.creditLeft, &c.creditRight}) {
+           &c.autostartBox, &c.fullScreenBox, &c.burnInBox, &c.passwordBox, &c.passwordEdit,
+           &c.brightnessCaption, &c.hourCaption, &c.hour12Caption, &c.hour24Caption,
+           &c.thresholdBox, &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
+           &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel, &c.aboutLine, &c.creditLeft,
+           &c.creditRight}) {
     control->setFont(fonts_.text.get());
   }
   c.title.setFont(fonts_.title.get());
@@ -221,10 +223,15 @@ void SettingsWindow::createControls() {
 void SettingsWindow::connectEvents() {
   Controls& c = controls_;
   const std::pair<Control*, C> changes[] = {
-      {&c.autostartBox, C::AutostartBox},         {&c.fullScreenBox, C::FullScreenBox},
-      {&c.passwordBox, C::PasswordBox},           {&c.passwordEdit, C::PasswordEdit},
-      {&c.brightnessSlider, C::BrightnessSlider}, {&c.hourSwitch, C::HourSwitch},
-      {&c.thresholdBox, C::ThresholdBox},         {&c.thresholdSlider, C::ThresholdSlider},
+      {&c.autostartBox, C::AutostartBox},
+      {&c.fullScreenBox, C::FullScreenBox},
+      {&c.burnInBox, C::BurnInBox},
+      {&c.passwordBox, C::PasswordBox},
+      {&c.passwordEdit, C::PasswordEdit},
+      {&c.brightnessSlider, C::BrightnessSlider},
+      {&c.hourSwitch, C::HourSwitch},
+      {&c.thresholdBox, C::ThresholdBox},
+      {&c.thresholdSlider, C::ThresholdSlider},
   };
   for (const auto& [control, name] : changes) {
     control->onChange = [this, name = name] { logic_.handle(name, E::Changed); };
@@ -320,6 +327,8 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
       return &c.closeButton;
     case C::FullScreenBox:
       return &c.fullScreenBox;
+    case C::BurnInBox:
+      return &c.burnInBox;
   }
   return nullptr;
 }
