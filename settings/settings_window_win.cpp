@@ -204,11 +204,10 @@ void SettingsWindow::createControls() {
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox, &c.fullScreenBox, &c.burnInBox, &c.passwordBox, &c.passwordEdit,
-           &c.brightnessCaption, &c.hourCaption, &c.hour12Caption, &c.hour24Caption,
-           &c.thresholdBox, &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
-           &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel, &c.aboutLine, &c.creditLeft,
-           &c.creditRight}) {
+           &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
+           &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
+           &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
+           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.burnInBox}) {
     control->setFont(fonts_.text.get());
   }
   c.title.setFont(fonts_.title.get());
@@ -223,19 +222,15 @@ void SettingsWindow::createControls() {
 void SettingsWindow::connectEvents() {
   Controls& c = controls_;
   const std::pair<Control*, C> changes[] = {
-      {&c.autostartBox, C::AutostartBox},
-      {&c.fullScreenBox, C::FullScreenBox},
-      {&c.burnInBox, C::BurnInBox},
-      {&c.passwordBox, C::PasswordBox},
-      {&c.passwordEdit, C::PasswordEdit},
-      {&c.brightnessSlider, C::BrightnessSlider},
-      {&c.hourSwitch, C::HourSwitch},
-      {&c.thresholdBox, C::ThresholdBox},
-      {&c.thresholdSlider, C::ThresholdSlider},
+      {&c.autostartBox, C::AutostartBox},         {&c.fullScreenBox, C::FullScreenBox},
+      {&c.passwordBox, C::PasswordBox},           {&c.passwordEdit, C::PasswordEdit},
+      {&c.brightnessSlider, C::BrightnessSlider}, {&c.hourSwitch, C::HourSwitch},
+      {&c.thresholdBox, C::ThresholdBox},         {&c.thresholdSlider, C::ThresholdSlider},
   };
   for (const auto& [control, name] : changes) {
     control->onChange = [this, name = name] { logic_.handle(name, E::Changed); };
   }
+  c.burnInBox.onChange = [this] { logic_.handle(C::BurnInBox, E::Changed); };
   const std::pair<Button*, C> clicks[] = {
       {&c.increaseButton, C::IncreaseButton},
       {&c.decreaseButton, C::DecreaseButton},
