@@ -1,5 +1,5 @@
 // The clock page on disk: deployed at start-up, patched whenever the hour
-// format or the brightness changes.
+// format, the brightness or the drift against burn-in changes.
 #pragma once
 
 #include "config/settings.h"
@@ -12,7 +12,7 @@ namespace tessaly {
 // by an earlier run is left as it is.
 void deployClockPage();
 
-// Rewrites the page's two snippets from the settings. A page that is missing
+// Rewrites the page's three snippets from the settings. A page that is missing
 // or unreadable is deployed first, so a patch never writes a partial page.
 void patchClockPage(const AppSettings& settings);
 

@@ -36,6 +36,14 @@ void setHourMode(std::string& page, std::string_view hourMode) {
   }
 }
 
+void setDrift(std::string& page, bool on) {
+  if (on) {
+    replaceFirstIgnoringCase(page, kDriftOff, kDriftOn);
+  } else {
+    replaceFirstIgnoringCase(page, kDriftOn, kDriftOff);
+  }
+}
+
 }  // namespace
 
 bool replaceFirstIgnoringCase(std::string& text, std::string_view from, std::string_view to) {
@@ -45,8 +53,10 @@ bool replaceFirstIgnoringCase(std::string& text, std::string_view from, std::str
   return true;
 }
 
-std::string patchPage(std::string page, std::string_view hourMode, int brightness) {
+std::string patchPage(std::string page, std::string_view hourMode, int brightness,
+                      bool burnInDrift) {
   setHourMode(page, hourMode);
+  setDrift(page, burnInDrift);
   clearBrightness(page);
   const std::string cleared = std::string(kBrightnessHead) + std::string(kBrightnessTail);
   const std::string filled = std::string(kBrightnessHead) +
@@ -60,6 +70,7 @@ bool samePageApartFromPatch(std::string_view a, std::string_view b) {
   auto normal = [](std::string_view page) {
     std::string out(page);
     setHourMode(out, kHour12);
+    setDrift(out, false);
     clearBrightness(out);
     return out;
   };

@@ -1,5 +1,6 @@
-// The clock page carries the hour format and the brightness in two snippets of
-// its script; the program rewrites them as plain bytes.
+// The clock page carries the hour format, the brightness and the drift against
+// burn-in in three snippets of its script; the program rewrites them as plain
+// bytes.
 #pragma once
 
 #include <string>
@@ -13,14 +14,18 @@ inline constexpr std::string_view kAmpmOn = "ampm: 0 === e.hourFormat,";
 inline constexpr std::string_view kAmpmOff = "ampm: 1 === e.hourFormat,";
 inline constexpr std::string_view kBrightnessHead = "filter: \"brightness(\" + (";
 inline constexpr std::string_view kBrightnessTail = ") / 100 + \")\"";
+inline constexpr std::string_view kDriftOn = "burnInDrift: true,";
+inline constexpr std::string_view kDriftOff = "burnInDrift: false,";
 
 // Replaces the first occurrence of `from` (ASCII letters compared without
 // regard to case) by `to`; true when one was found.
 bool replaceFirstIgnoringCase(std::string& text, std::string_view from, std::string_view to);
 
 // The page with the hour snippet set for `hourMode` ("12小时" keeps the AM/PM
-// label) and the brightness expression replaced by brightness + 30.
-std::string patchPage(std::string page, std::string_view hourMode, int brightness);
+// label), the brightness expression replaced by brightness + 30 and the drift
+// snippet set for `burnInDrift`.
+std::string patchPage(std::string page, std::string_view hourMode, int brightness,
+                      bool burnInDrift = false);
 
 // True when two pages differ at most in what patchPage itself changes.
 bool samePageApartFromPatch(std::string_view a, std::string_view b);

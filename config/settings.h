@@ -22,6 +22,9 @@ struct AppSettings {
   // Inactivity does not bring the clock up over another program's full-screen
   // film, slide show or game. On unless the file says otherwise.
   bool fullScreenDoNotDisturb = true;
+  // The clock wanders a few pixels along a slow path against burn-in on OLED
+  // screens. Off unless the file says otherwise.
+  bool burnInDrift = false;
 };
 
 namespace keys {
@@ -39,6 +42,9 @@ inline constexpr std::string_view kHourMode = "小时制";
 inline constexpr std::string_view kFullScreenDoNotDisturb = "全屏免打扰";
 // The backup password that the prompt accepts besides 屏保密码.
 inline constexpr std::string_view kBackupPassword = "备用密码";
+// Not among the keys of the first run either: written only when the user
+// changes it, and read as off while absent.
+inline constexpr std::string_view kBurnInDrift = "防烧屏";
 }  // namespace keys
 
 inline constexpr std::string_view kTrue = "真";

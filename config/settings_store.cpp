@@ -80,12 +80,14 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
+  settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
 }
 
 void SettingsStore::readDisplaySettings(AppSettings& settings) {
   const AppSettings defaults;
   settings.brightness = defaults.brightness;
   settings.hourMode = defaults.hourMode;
+  settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
   settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);

@@ -63,7 +63,8 @@ class SettingsStore {
   // Brightness and hour format as the start-up load would leave them, for a
   // run that shows the clock and may change nothing: no file gives the
   // defaults, and a file whose 屏保亮度 is missing or empty gives 90 and
-  // "12小时", which the load would have written. Nothing is created or written.
+  // "12小时", which the load would have written. 防烧屏 as the file says, off
+  // while absent. Nothing is created or written.
   void readDisplaySettings(AppSettings& settings);
 
  private:

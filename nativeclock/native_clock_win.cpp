@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "nativeclock/burn_in_drift.h"
+
 namespace tessaly {
 
 namespace {
@@ -157,9 +159,29 @@ double NativeClockView::nowMs() const {
   return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
 }
 
+std::vector<flipclock::CardBox> NativeClockView::boxesFor(int width, int height) const {
+  using namespace std::chrono;
+  const auto minute = duration_cast<minutes>(system_clock::now().time_since_epoch()).count();
+  return flipclock::driftedCards(width, height, look_.seconds, look_.drift, minute);
+}
+
+void NativeClockView::drift() {
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const std::vector<flipclock::CardBox> boxes = boxesFor(client.right, client.bottom);
+  if (boxes.size() != cards_.size()) return;
+  bool moved = false;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    if (cards_[i].box == boxes[i]) continue;
+    cards_[i].box = boxes[i];
+    moved = true;
+  }
+  // The whole window: the old places turn black, the cards compose anew.
+  if (moved) InvalidateRect(hwnd(), nullptr, FALSE);
+}
+
 void NativeClockView::layout(int width, int height) {
-  const std::vector<flipclock::CardBox> boxes =
-      flipclock::layoutCards(width, height, look_.seconds);
+  const std::vector<flipclock::CardBox> boxes = boxesFor(width, height);
   const bool resized = cards_.size() != boxes.size() ||
                        (!cards_.empty() && cards_.front().box.size != boxes.front().size);
   if (!resized) {
@@ -246,6 +268,7 @@ void NativeClockView::tick() {
   // A covered view only keeps its cards' values: no frames, nothing drawn.
   const bool hidden = covered(hwnd());
   bool started = false;
+  bool minuteFlips = false;
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     Card& card = cards_[i];
     if (!card.surface.bits) continue;
@@ -253,7 +276,10 @@ void NativeClockView::tick() {
     if (!card.model.update(values[i], now)) continue;
     card.frame = flipclock::flipFrameAt(0);
     started = true;
+    if (i == 1) minuteFlips = true;
   }
+  // The step goes with the minute card's flip, never on its own.
+  if (minuteFlips && look_.drift) drift();
   if (hidden) return;
   if (started && !framesRunning_) {
     framesRunning_ = true;

@@ -24,11 +24,13 @@ struct NativeClockLook {
   bool twelveHour = true;
   double brightness = 1.2;  // flipclock::brightnessFactor of the settings
   bool seconds = true;
+  bool drift = false;  // the slow drift against burn-in (burn_in_drift.h)
 };
 
-// The hour format and brightness of the settings, with seconds.
+// The hour format, brightness and drift of the settings, with seconds.
 inline NativeClockLook nativeClockLook(const AppSettings& settings) {
-  return {settings.hourMode == kHour12, flipclock::brightnessFactor(settings.brightness), true};
+  return {settings.hourMode == kHour12, flipclock::brightnessFactor(settings.brightness), true,
+          settings.burnInDrift};
 }
 
 class NativeClockView : public Window<NativeClockView> {
@@ -69,6 +71,10 @@ class NativeClockView : public Window<NativeClockView> {
   };
 
   void layout(int width, int height);
+  // The cards' boxes for `width` x `height`, moved by the drift of this minute.
+  std::vector<flipclock::CardBox> boxesFor(int width, int height) const;
+  // Moves the cards to this minute's drift, with the minute card's flip.
+  void drift();
   // Renders the faces a card's next paint needs.
   void ensureFaces(Card& card);
   void tick();

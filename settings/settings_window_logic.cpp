@@ -19,6 +19,7 @@ using E = SettingsEvent;
 const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
     {C::AutostartBox, E::Changed, &SettingsWindowLogic::autostartChanged},
     {C::FullScreenBox, E::Changed, &SettingsWindowLogic::fullScreenBoxChanged},
+    {C::BurnInBox, E::Changed, &SettingsWindowLogic::burnInBoxChanged},
     {C::PasswordBox, E::Changed, &SettingsWindowLogic::passwordBoxChanged},
     {C::PasswordEdit, E::Changed, &SettingsWindowLogic::passwordEdited},
     {C::PasswordEdit, E::FocusLost, &SettingsWindowLogic::passwordFocusLost},
@@ -47,6 +48,8 @@ void SettingsWindowLogic::load() {
   settings_.fullScreenDoNotDisturb =
       parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
   view_.setChecked(C::FullScreenBox, settings_.fullScreenDoNotDisturb);
+  settings_.burnInDrift = parseFlag(store_.readSetting(keys::kBurnInDrift, kFalse));
+  view_.setChecked(C::BurnInBox, settings_.burnInDrift);
   const bool passwordEnabled = parseFlag(store_.readSetting(keys::kPasswordEnabled));
   view_.setChecked(C::PasswordBox, passwordEnabled);
   view_.setDisabled(C::PasswordEdit, !passwordEnabled);
@@ -91,6 +94,13 @@ void SettingsWindowLogic::autostartChanged() {
 void SettingsWindowLogic::fullScreenBoxChanged() {
   settings_.fullScreenDoNotDisturb = view_.checked(C::FullScreenBox);
   store_.writeSetting(keys::kFullScreenDoNotDisturb, formatFlag(settings_.fullScreenDoNotDisturb));
+}
+
+// The clock page carries the switch, so the next entry shows the change.
+void SettingsWindowLogic::burnInBoxChanged() {
+  settings_.burnInDrift = view_.checked(C::BurnInBox);
+  store_.writeSetting(keys::kBurnInDrift, formatFlag(settings_.burnInDrift));
+  services_.patchClockPage(settings_);
 }
 
 void SettingsWindowLogic::passwordBoxChanged() {

@@ -29,6 +29,7 @@ enum class SettingsControl {
   HotkeyLabel,       // 标签EX8
   CloseButton,       // 按钮EX1
   FullScreenBox,     // the check box 全屏免打扰 beside 开机自启
+  BurnInBox,         // the check box 防烧屏 beside 全屏免打扰
 };
 
 enum class SettingsEvent { Changed, Clicked, FocusLost };
@@ -84,7 +85,8 @@ class SettingsWindowLogic {
   // Reads config.ini into the controls when the window opens. The three flags
   // go to their boxes only: the in-memory flags keep what the start-up load or
   // this window's handlers gave them. 全屏免打扰 goes to its box and to memory,
-  // so the box always shows what the idle path does.
+  // so the box always shows what the idle path does; 防烧屏 likewise, so the
+  // page patched from memory shows what the box says.
   void load();
 
   // A user change; pairs without a handler are ignored.
@@ -96,6 +98,7 @@ class SettingsWindowLogic {
 
   void autostartChanged();
   void fullScreenBoxChanged();
+  void burnInBoxChanged();
   void passwordBoxChanged();
   void passwordEdited();
   void passwordFocusLost();

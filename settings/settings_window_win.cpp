@@ -188,7 +188,8 @@ void SettingsWindow::createControls() {
   auto at = TabControl::placeOnPage;
   HWND basic = c.tabs.page(0);
   c.autostartBox.create(basic, at({128, 18, 104, 26}), "开机自启");
-  c.fullScreenBox.create(basic, at({264, 18, 176, 26}), "全屏免打扰");
+  c.fullScreenBox.create(basic, at({264, 18, 104, 26}), "全屏免打扰");
+  c.burnInBox.create(basic, at({376, 18, 72, 26}), "防烧屏");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
@@ -220,7 +221,7 @@ void SettingsWindow::createControls() {
            &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
            &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
            &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
-           &c.aboutLine, &c.creditLeft, &c.creditRight}) {
+           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.burnInBox}) {
     control->setFont(fonts_.text.get());
   }
   c.title.setFont(fonts_.title.get());
@@ -243,6 +244,7 @@ void SettingsWindow::connectEvents() {
   for (const auto& [control, name] : changes) {
     control->onChange = [this, name = name] { logic_.handle(name, E::Changed); };
   }
+  c.burnInBox.onChange = [this] { logic_.handle(C::BurnInBox, E::Changed); };
   const std::pair<Button*, C> clicks[] = {
       {&c.increaseButton, C::IncreaseButton},
       {&c.decreaseButton, C::DecreaseButton},
@@ -335,6 +337,8 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
       return &c.closeButton;
     case C::FullScreenBox:
       return &c.fullScreenBox;
+    case C::BurnInBox:
+      return &c.burnInBox;
   }
   return nullptr;
 }

@@ -60,6 +60,7 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label capturePrompt;        // 标签EX9
     CheckBox autostartBox;      // 选择框EX2
     CheckBox fullScreenBox;     // 全屏免打扰
+    CheckBox burnInBox;         // 防烧屏
     CheckBox passwordBox;       // 选择框EX4
     PasswordEdit passwordEdit;  // 编辑框EX1
     Label brightnessCaption;    // 标签EX10

@@ -110,7 +110,7 @@ test('opens from the tray with cut corners, a violet shadow and its controls ins
   }
 });
 
-test('autostart, brightness and hour format are stored at once and reach the registry and the page',
+test('autostart, brightness, hour format and drift are stored at once and reach the registry and the page',
   { skip: !haveBuild() }, async () => {
     const { s, at, onPage } = await session();
     try {
@@ -131,6 +131,11 @@ test('autostart, brightness and hour format are stored at once and reach the reg
       await s.xdotool(onPage(324, 133));  // 滑动按钮EX1
       await waitForConfig(s, '小时制', '24小时');
       await waitFor(() => page().includes('ampm: 1 === e.hourFormat,'), { what: 'the 24-hour snippet' });
+
+      assert.equal(await configValue(s, '防烧屏'), undefined, 'absent until changed');
+      await s.xdotool(onPage(388, 31));  // 防烧屏
+      await waitForConfig(s, '防烧屏', '真');
+      await waitFor(() => page().includes('burnInDrift: true,'), { what: 'the drift switch on in the page' });
 
       // The close button ends the window, not the program.
       await s.xdotool(at(432, 20));

@@ -1,7 +1,7 @@
-// The page patch on any page text, any brightness and either hour form.
-// Invariants: patching twice changes nothing more; patching to other settings
-// and back gives the same page; a page holding one hour snippet holds exactly
-// one afterwards, in the form asked for.
+// The page patch on any page text, any brightness, either hour form and drift
+// on or off. Invariants: patching twice changes nothing more; patching to other
+// settings and back gives the same page; a page holding one hour snippet holds
+// exactly one afterwards, in the form asked for.
 #include <string>
 
 #include "clock/page_patch.h"
@@ -27,7 +27,8 @@ std::size_t countExact(std::string_view page, std::string_view snippet) {
 }
 
 bool ownCaseOnly(const std::string& page) {
-  for (const std::string_view snippet : {kAmpmOn, kAmpmOff, kBrightnessHead, kBrightnessTail}) {
+  for (const std::string_view snippet :
+       {kAmpmOn, kAmpmOff, kBrightnessHead, kBrightnessTail, kDriftOn, kDriftOff}) {
     if (countExact(page, snippet) != countIgnoringCase(page, snippet)) return false;
   }
   return true;
@@ -35,6 +36,10 @@ bool ownCaseOnly(const std::string& page) {
 
 std::size_t hourForms(const std::string& page) {
   return countIgnoringCase(page, kAmpmOn) + countIgnoringCase(page, kAmpmOff);
+}
+
+std::size_t driftForms(const std::string& page) {
+  return countIgnoringCase(page, kDriftOn) + countIgnoringCase(page, kDriftOff);
 }
 
 // The page with everything between the first brightness head and the last
@@ -55,27 +60,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t forms = in.byte();
   const std::string_view hourA = (forms & 1) ? kHour24 : kHour12;
   const std::string_view hourB = (forms & 2) ? kHour24 : kHour12;
+  const bool driftA = (forms & 4) != 0;
+  const bool driftB = (forms & 8) != 0;
   const int brightnessA = in.int32();
   const int brightnessB = in.int32();
   const std::string page(in.rest());
 
-  const std::string once = patchPage(page, hourA, brightnessA);
+  const std::string once = patchPage(page, hourA, brightnessA, driftA);
   // The invariants hold for pages like the built-in one: the hour snippet at
   // most once (it is replaced once per patch, so twice takes two patches to
   // turn over), and the snippets in the program's own letter case (the hour
   // and the filling match any case, the clearing only its own, so a
   // hand-edited case lets the first patch and the second find different
   // expressions).
-  if (hourForms(page) > 1 || !ownCaseOnly(page)) return 0;
-  fuzz::check(patchPage(once, hourA, brightnessA) == once, "patching twice changes nothing more");
-  const std::string other = patchPage(once, hourB, brightnessB);
-  fuzz::check(patchPage(other, hourA, brightnessA) == once, "patching back restores the page");
+  if (hourForms(page) > 1 || driftForms(page) > 1 || !ownCaseOnly(page)) return 0;
+  fuzz::check(patchPage(once, hourA, brightnessA, driftA) == once,
+              "patching twice changes nothing more");
+  const std::string other = patchPage(once, hourB, brightnessB, driftB);
+  fuzz::check(patchPage(other, hourA, brightnessA, driftA) == once,
+              "patching back restores the page");
 
   // The brightness expression goes wholesale, hour snippets inside it too.
   if (hourForms(withoutBrightnessExpression(page)) == 1) {
     fuzz::check(hourForms(once) == 1, "one hour snippet stays one");
     const std::string_view wanted = hourA == kHour12 ? kAmpmOn : kAmpmOff;
     fuzz::check(countIgnoringCase(once, wanted) == 1, "the hour snippet takes the form asked for");
+  }
+  if (driftForms(withoutBrightnessExpression(page)) == 1) {
+    const std::string_view wanted = driftA ? kDriftOn : kDriftOff;
+    fuzz::check(countIgnoringCase(once, wanted) == 1, "the drift snippet takes the form asked for");
   }
   return 0;
 }

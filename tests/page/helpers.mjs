@@ -14,10 +14,13 @@ export const AMPM_ON = 'ampm: 0 === e.hourFormat,';
 export const AMPM_OFF = 'ampm: 1 === e.hourFormat,';
 export const BRIGHTNESS_HEAD = 'filter: "brightness(" + (';
 export const BRIGHTNESS_TAIL = ') / 100 + ")"';
+export const DRIFT_ON = 'burnInDrift: true,';
+export const DRIFT_OFF = 'burnInDrift: false,';
 
 // The same plain text edits the program makes to the deployed page.
-export function patchPage(text, { hour12 = true, brightness = 90 } = {}) {
+export function patchPage(text, { hour12 = true, brightness = 90, drift = false } = {}) {
   text = hour12 ? text.replace(AMPM_OFF, AMPM_ON) : text.replace(AMPM_ON, AMPM_OFF);
+  text = drift ? text.replace(DRIFT_OFF, DRIFT_ON) : text.replace(DRIFT_ON, DRIFT_OFF);
   const head = text.indexOf(BRIGHTNESS_HEAD);
   const tail = text.lastIndexOf(BRIGHTNESS_TAIL);
   if (head < 0 || tail < head) return text;

@@ -7,32 +7,44 @@ namespace {
 
 const std::string kPage =
     "<script>h({ampm: 0 === e.hourFormat, bg: e.showBg});\r\n"
-    "s({filter: \"brightness(\" + (e.brightness+60) / 100 + \")\"});</script>\r\n";
+    "s({filter: \"brightness(\" + (e.brightness+60) / 100 + \")\"});\r\n"
+    "d({burnInDrift: false, at: null});</script>\r\n";
 
 std::string between(const std::string& page) {
   const auto from = page.find(kBrightnessHead) + kBrightnessHead.size();
   return page.substr(from, page.find(kBrightnessTail, from) - from);
 }
 
-TEST(PatchPage, HourFormatAndBrightnessFromTheSettings) {
+TEST(PatchPage, HourFormatBrightnessAndDriftFromTheSettings) {
   const struct {
     std::string_view hourMode;
     int brightness;
+    bool drift;
     std::string_view ampm;
     std::string number;
   } cases[] = {
-      {"12小时", 90, kAmpmOn, "120"},  {"24小时", 90, kAmpmOff, "120"},
-      {"", 0, kAmpmOff, "30"},         {"12小时 ", 100, kAmpmOff, "130"},
-      {"12小时", 150, kAmpmOn, "180"}, {"12小时", -50, kAmpmOn, "-20"},
+      {"12小时", 90, false, kAmpmOn, "120"}, {"24小时", 90, true, kAmpmOff, "120"},
+      {"", 0, false, kAmpmOff, "30"},        {"12小时 ", 100, true, kAmpmOff, "130"},
+      {"12小时", 150, true, kAmpmOn, "180"}, {"12小时", -50, false, kAmpmOn, "-20"},
   };
   for (const auto& c : cases) {
-    const std::string out = patchPage(kPage, c.hourMode, c.brightness);
+    const std::string out = patchPage(kPage, c.hourMode, c.brightness, c.drift);
     EXPECT_NE(out.find(c.ampm), std::string::npos) << c.hourMode;
     EXPECT_EQ(between(out), c.number) << c.brightness;
+    EXPECT_NE(out.find(c.drift ? kDriftOn : kDriftOff), std::string::npos) << c.drift;
+    EXPECT_EQ(out.find(c.drift ? kDriftOff : kDriftOn), std::string::npos) << c.drift;
     // Patching is idempotent and reversible.
-    EXPECT_EQ(patchPage(out, c.hourMode, c.brightness), out);
-    EXPECT_EQ(patchPage(patchPage(out, "24小时", 7), c.hourMode, c.brightness), out);
+    EXPECT_EQ(patchPage(out, c.hourMode, c.brightness, c.drift), out);
+    EXPECT_EQ(patchPage(patchPage(out, "24小时", 7, !c.drift), c.hourMode, c.brightness, c.drift),
+              out);
   }
+}
+
+TEST(PatchPage, APageWithoutTheDriftSnippetIsPatchedAsBefore) {
+  const std::string older =
+      "h({ampm: 0 === e.hourFormat,}); s({filter: \"brightness(\" + (e.b) / 100 + \")\"});";
+  EXPECT_EQ(patchPage(older, "24小时", 10, true),
+            "h({ampm: 1 === e.hourFormat,}); s({filter: \"brightness(\" + (40) / 100 + \")\"});");
 }
 
 TEST(PatchPage, SnippetsAreFoundWithoutRegardToCaseWhereAllowed) {
@@ -61,7 +73,7 @@ TEST(PatchPage, SeveralTailsLoseEverythingUpToTheLast) {
 }
 
 TEST(SamePageApartFromPatch, IgnoresOnlyThePatchedSnippets) {
-  const std::string patched = patchPage(kPage, "24小时", 42);
+  const std::string patched = patchPage(kPage, "24小时", 42, true);
   EXPECT_TRUE(samePageApartFromPatch(patched, kPage));
   EXPECT_TRUE(samePageApartFromPatch(kPage, kPage));
   EXPECT_FALSE(samePageApartFromPatch(kPage.substr(0, kPage.size() - 10), kPage));  // truncated

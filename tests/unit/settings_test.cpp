@@ -81,6 +81,7 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheEightKeysInOrderAndKeepsDefaults) {
   EXPECT_EQ(settings.customThreshold, 0);  // read only from an existing file
   EXPECT_FALSE(settings.customThresholdEnabled);
   EXPECT_TRUE(settings.fullScreenDoNotDisturb);
+  EXPECT_FALSE(settings.burnInDrift);
 }
 
 TEST_F(SettingsStoreTest, MissingOrEmptyBrightnessWritesNinetyAndTwelveHours) {
@@ -147,6 +148,36 @@ TEST_F(SettingsStoreTest, FullScreenFlagReadsAsOnWhileAbsentAndIsNeverWrittenByT
     EXPECT_EQ(settings.fullScreenDoNotDisturb, c.expected) << c.stored.value_or("absent");
     EXPECT_TRUE(file.writes.empty());
   }
+}
+
+TEST_F(SettingsStoreTest, DriftFlagReadsAsOffWhileAbsentAndIsNeverWrittenByAnyRead) {
+  const struct {
+    std::optional<std::string> stored;  // nullopt: key absent
+    bool expected;
+  } cases[] = {
+      {std::nullopt, false}, {"真", true}, {"假", false}, {"", false}, {"1", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool displayOnly : {false, true}) {
+      file = FakeSettingsFile{};
+      file.present = true;
+      file.lines = {{"屏保亮度", "90"}};
+      if (c.stored) file.lines.emplace_back("防烧屏", *c.stored);
+      settings.burnInDrift = !c.expected;
+      if (displayOnly) {
+        store.readDisplaySettings(settings);
+      } else {
+        store.loadOrCreate(settings);
+      }
+      EXPECT_EQ(settings.burnInDrift, c.expected) << c.stored.value_or("absent") << displayOnly;
+      EXPECT_TRUE(file.writes.empty());
+    }
+  }
+  // Without a file the clock of a /s run stays in its place.
+  file = FakeSettingsFile{};
+  settings.burnInDrift = true;
+  store.readDisplaySettings(settings);
+  EXPECT_FALSE(settings.burnInDrift);
 }
 
 TEST_F(SettingsStoreTest, PasswordReadingRules) {

@@ -50,18 +50,19 @@ class FakeView final : public SettingsView {
   void close() override { closed = true; }
 };
 
-// The page patch is the real one, on a page that holds just its two snippets.
+// The page patch is the real one, on a page that holds just its three snippets.
 class FakeServices final : public SettingsServices {
  public:
   std::string page =
-      "h({ampm: 0 === e.hourFormat,});s({filter: \"brightness(\" + (e.b+60) / 100 + \")\"});";
+      "h({ampm: 0 === e.hourFormat,});s({filter: \"brightness(\" + (e.b+60) / 100 + \")\"});"
+      "d({burnInDrift: false,});";
   int patches = 0;
   std::vector<bool> autostartCalls;
   AutostartOutcome outcome = AutostartOutcome::RegisteredForMachine;
   int captures = 0;
 
   void patchClockPage(const AppSettings& s) override {
-    page = patchPage(page, s.hourMode, s.brightness);
+    page = patchPage(page, s.hourMode, s.brightness, s.burnInDrift);
     ++patches;
   }
   AutostartOutcome applyAutostart(bool enabled) override {
@@ -104,6 +105,7 @@ TEST_F(SettingsWindowLogicTest, OpeningOnAFirstRunFileShowsTheDefaults) {
   logic.load();
   EXPECT_FALSE(at(C::AutostartBox).checked);
   EXPECT_TRUE(at(C::FullScreenBox).checked) << "on while the key is absent";
+  EXPECT_FALSE(at(C::BurnInBox).checked) << "off while the key is absent";
   EXPECT_FALSE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::ThresholdBox).checked);
   EXPECT_TRUE(at(C::PasswordEdit).disabled);
@@ -124,12 +126,14 @@ TEST_F(SettingsWindowLogicTest, OpeningOnAFirstRunFileShowsTheDefaults) {
 TEST_F(SettingsWindowLogicTest, OpeningReadsTheFileNotTheMemory) {
   file.lines = {{"是否自启", "真"},       {"是否密码", "真"},   {"是否自定义阈值", "真"},
                 {"自定义阈值", "７００"}, {"自定义热键", "65"}, {"屏保亮度", "33"},
-                {"小时制", "24小时"},     {"全屏免打扰", "假"}};
+                {"小时制", "24小时"},     {"全屏免打扰", "假"}, {"防烧屏", "真"}};
   logic.load();
   EXPECT_TRUE(at(C::AutostartBox).checked);
   // Unlike the other flags, box and memory both: the box shows what applies.
   EXPECT_FALSE(at(C::FullScreenBox).checked);
   EXPECT_FALSE(settings.fullScreenDoNotDisturb);
+  EXPECT_TRUE(at(C::BurnInBox).checked);
+  EXPECT_TRUE(settings.burnInDrift);
   EXPECT_TRUE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::PasswordEdit).disabled);
   EXPECT_FALSE(at(C::ThresholdSlider).disabled);
@@ -188,6 +192,27 @@ TEST_F(SettingsWindowLogicTest, EveryHandlerStoresAtOnce) {
        },
        {"全屏免打扰=真"},
        [](auto& t) { EXPECT_TRUE(t.settings.fullScreenDoNotDisturb); }},
+      {"drift box ticked",
+       C::BurnInBox,
+       E::Changed,
+       [](auto& t) { t.at(C::BurnInBox).checked = true; },
+       {"防烧屏=真"},
+       [](auto& t) {
+         EXPECT_TRUE(t.settings.burnInDrift);
+         EXPECT_NE(t.services.page.find(kDriftOn), std::string::npos) << t.services.page;
+       }},
+      {"drift box cleared",
+       C::BurnInBox,
+       E::Changed,
+       [](auto& t) {
+         t.settings.burnInDrift = true;
+         t.services.page = patchPage(t.services.page, "12小时", 90, true);
+       },
+       {"防烧屏=假"},
+       [](auto& t) {
+         EXPECT_FALSE(t.settings.burnInDrift);
+         EXPECT_NE(t.services.page.find(kDriftOff), std::string::npos) << t.services.page;
+       }},
       {"password box ticked",
        C::PasswordBox,
        E::Changed,
@@ -320,7 +345,8 @@ TEST_F(SettingsWindowLogicTest, EveryHandlerStoresAtOnce) {
     logic.handle(c.control, c.event);
     EXPECT_EQ(file.writes, c.writes);
     c.check(t);
-    const bool patches = c.control == C::BrightnessSlider || c.control == C::HourSwitch;
+    const bool patches =
+        c.control == C::BrightnessSlider || c.control == C::HourSwitch || c.control == C::BurnInBox;
     EXPECT_EQ(services.patches, patches ? 1 : 0);
   }
 }

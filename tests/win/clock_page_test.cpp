@@ -87,8 +87,13 @@ TEST_F(ClockPageTest, PatchWritesTheSettingsAndNeverAPartialPage) {
 
   settings.hourMode = "12小时";
   settings.brightness = 90;
+  settings.burnInDrift = true;
   patchClockPage(settings);
-  EXPECT_EQ(onDisk(), patchPage(std::string(kClockPage), "12小时", 90));
+  EXPECT_EQ(onDisk(), patchPage(std::string(kClockPage), "12小时", 90, true));
+  EXPECT_NE(onDisk().find(kDriftOn), std::string::npos);
+  // The page written by a patch is still the program's own: deployment keeps it.
+  deployClockPage();
+  EXPECT_NE(onDisk().find(kDriftOn), std::string::npos);
 }
 
 TEST_F(ClockPageTest, WithoutATemporaryFolderThePageIsWrittenAndAddressedByItsFullPath) {

@@ -124,7 +124,8 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
       {"滤镜EX1", &c().overlay, false, {48, 0, 40, 32}, nullptr, false},
       {"标签EX9", &c().capturePrompt, false, {119, 75, 217, 50}, "请按下按键", false},
       {"选择框EX2", &c().autostartBox, true, {128, 18, 104, 26}, "开机自启", true},
-      {"全屏免打扰", &c().fullScreenBox, true, {264, 18, 176, 26}, "全屏免打扰", true},
+      {"全屏免打扰", &c().fullScreenBox, true, {264, 18, 104, 26}, "全屏免打扰", true},
+      {"防烧屏", &c().burnInBox, true, {376, 18, 72, 26}, "防烧屏", true},
       {"选择框EX4", &c().passwordBox, true, {128, 52, 128, 26}, "屏保退出密码", true},
       {"编辑框EX1", &c().passwordEdit, true, {264, 51, 176, 26}, "k3vt", true},
       {"标签EX10", &c().brightnessCaption, true, {128, 88, 80, 26}, "屏保亮度", true},
@@ -167,6 +168,7 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
   EXPECT_EQ(afterOpening, firstRun);
   EXPECT_FALSE(c().autostartBox.checked());
   EXPECT_TRUE(c().fullScreenBox.checked());
+  EXPECT_FALSE(c().burnInBox.checked());
   EXPECT_FALSE(c().passwordBox.checked());
   EXPECT_FALSE(c().thresholdBox.checked());
   EXPECT_TRUE(c().passwordEdit.disabled());
@@ -224,6 +226,17 @@ TEST_F(SettingsWindowTest, UserChangesAreStoredAtOnce) {
   click(c().fullScreenBox);
   EXPECT_EQ(stored("全屏免打扰"), "真");
   EXPECT_TRUE(settings.fullScreenDoNotDisturb);
+
+  // The drift box patches the page too, so the next entry shows it.
+  click(c().burnInBox);
+  EXPECT_EQ(stored("防烧屏"), "真");
+  ASSERT_EQ(services.patches.size(), 1u);
+  EXPECT_TRUE(services.patches.back().burnInDrift);
+  click(c().burnInBox);
+  EXPECT_EQ(stored("防烧屏"), "假");
+  ASSERT_EQ(services.patches.size(), 2u);
+  EXPECT_FALSE(services.patches.back().burnInDrift);
+  services.patches.clear();
 
   key(c().brightnessSlider, VK_END);
   EXPECT_EQ(c().brightnessSlider.position(), 150);
