@@ -94,6 +94,11 @@ class ScreensaverControl {
   void setReferenceCursor(CursorPoint point) { monitor_.setReference(point); }
   const ActivityMonitor& monitor() const { return monitor_; }
   bool passwordPromptOpen() const { return passwordPromptOpen_; }
+  // The clock is a gate: up with a password, or its prompt open. The keyboard
+  // hook then keeps the desktop's own keys from the programs behind it.
+  bool keysLocked() const {
+    return (flags_.screensaverActive && settings_.passwordEnabled) || passwordPromptOpen_;
+  }
 
  private:
   void askPassword();

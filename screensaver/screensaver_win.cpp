@@ -152,4 +152,8 @@ void Screensaver::plainKey(int virtualKey) {
   control_.plainKey(virtualKey);
 }
 
+bool Screensaver::keysLocked() const {
+  return control_.keysLocked();
+}
+
 }  // namespace tessaly

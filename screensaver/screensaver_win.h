@@ -74,6 +74,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   // InputHooks::Listener
   void pointerActivity() override;
   void plainKey(int virtualKey) override;
+  bool keysLocked() const override;
 
   HWND clockHwnd() const;
 
