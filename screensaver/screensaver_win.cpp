@@ -144,6 +144,17 @@ void Screensaver::completeCaptureLater(int virtualKey, unsigned milliseconds) {
   }
 }
 
+void Screensaver::keepPromptInFront() {
+  const HWND foreground = GetForegroundWindow();
+  if (foreground && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId() &&
+      foreground != clockHwnd()) {
+    return;  // the prompt (or another window of ours) has the keyboard
+  }
+  setBackdropsTopmost();
+  setClockTopmost();
+  host_.bringPromptToFront();
+}
+
 void Screensaver::pointerActivity() {
   control_.pointerActivity();
 }
