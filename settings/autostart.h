@@ -32,7 +32,12 @@ enum class AutostartOutcome {
 // The registered command line: the executable's full path in double quotes.
 std::string autostartCommand(std::string_view executablePath);
 
-// Makes the Run keys agree with `enabled`.
-AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys);
+// Makes the Run keys agree with `enabled`. The machine-wide value only when
+// `machineValueAllowed`: the executable's folder is one no ordinary account
+// can write, or every account that logs on would start a file another account
+// may have replaced. Otherwise the per-user value, and a machine-wide one left
+// from before goes.
+AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys,
+                                bool machineValueAllowed = true);
 
 }  // namespace tessaly
