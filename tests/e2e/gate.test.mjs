@@ -109,7 +109,9 @@ test('behind a password the loading screen\'s close button asks first; only the 
       await openPrompt(s);
       await answer(s, 'secret');
       await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
-      await chooseTrayItem(s, await openTrayMenu(s), 0);  // 进入屏保: its web view never comes
+      // The hotkey's entry waits for its clock view, which never comes.
+      await s.xdotool('key', 'F11');
+      await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
       await waitFor(async () => (await brightness(s, closeButton)) > 0.3, { what: 'the close button', timeout: 20000 });
       await waitFor(() => cursorShown(s), { what: 'the cursor' });
 
