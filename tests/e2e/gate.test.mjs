@@ -73,6 +73,23 @@ test('with a password the desktop keys never reach a hook installed before the c
     }
   });
 
+// A hotkey on a letter would take that letter system-wide, and with it every
+// password that holds it: while the prompt is open there is no hotkey.
+test('a password holding the hotkey\'s letter can be typed into the prompt', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display, { config: { ...protectedConfig, 自定义热键: '83' } });  // S
+  try {
+    const windows = await clockWindows(s);
+    await openPrompt(s);
+    await answer(s, 'secret');
+    await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+    // Registered again once the prompt has closed.
+    await s.xdotool('key', 's');
+    await waitFor(() => clockUp(s, windows), { what: 'the hotkey\'s entry' });
+  } finally {
+    await s.close();
+  }
+});
+
 test('the password switch turned on by Tessaly.scr /c holds at the next entry', { skip: !haveBuild() }, async () => {
   const s = await Session.start(display, { config: { 是否密码: '假', 屏保密码: 'secret' } });
   try {
