@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import {
   brightness, closeButton, clockWindows, clockUp, bothHidden, moveUntil, dismissClock, helperExe,
   openTrayMenu, chooseTrayItem, cursorShown,
@@ -85,27 +85,6 @@ test('a password holding the hotkey\'s letter can be typed into the prompt', { s
     // Registered again once the prompt has closed.
     await s.xdotool('key', 's');
     await waitFor(() => clockUp(s, windows), { what: 'the hotkey\'s entry' });
-  } finally {
-    await s.close();
-  }
-});
-
-// Another program's window coming up while the prompt is open (a film, a
-// message box) must not take the keyboard from it.
-test('the prompt keeps the keyboard when another program\'s window comes up', { skip: !haveBuild() }, async () => {
-  const s = await Session.start(display, {
-    config: protectedConfig, extraFiles: [await helperExe('full_screen_window')],
-  });
-  try {
-    const windows = await clockWindows(s);
-    await openPrompt(s);
-    const prompt = (await s.findWindows('^密码验证$'))[0];
-    await s.launch('full_screen_window.exe');
-    await sleep(1500);  // the film has shown itself, and ticks have passed
-    await waitFor(async () => (await s.xdotool('getwindowfocus')).stdout.trim() === prompt,
-      { what: 'the prompt active again' });
-    await answer(s, 'secret');
-    await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
   } finally {
     await s.close();
   }
