@@ -94,25 +94,59 @@ void Application::openSettingsWindow() {
 }
 
 void Application::openPasswordPrompt() {
+  askPassword(
+      [this] {
+        if (endOnPassword_) {
+          tray_.endProcess();  // ends the process here
+          return;
+        }
+        leaveScreensaver(LeavePath::kPassword);
+      },
+      [this] { passwordRefused(); });
+}
+
+void Application::bringPromptToFront() {
+  if (!passwordWindow_.exists()) return;
+  const HWND prompt = passwordWindow_.hwnd();
+  SetWindowPos(prompt, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(prompt);
+  passwordWindow_.entryBox().focus();
+}
+
+void Application::askPassword(const std::function<void()>& accepted,
+                              const std::function<void()>& refused) {
   if (passwordWindow_.exists()) return;
   setCursorVisible(true);
   // Read again at each opening, without a default: with 屏保密码 missing from
   // the file the password is empty.
   state_.settings.password = store_.readPassword();
-  const std::optional<std::string> backup = store_.readBackupPassword();
-  passwordWindow_.runModal(clockWindow_.hwnd(), [this, backup](const std::string& entry) {
-    // Compared as stored: code page 936 bytes. A character that code page
-    // cannot hold was altered on its way into the file; the typed one goes
-    // the same way, so such a password still matches.
-    const auto stored = [](std::string_view text) { return utf8ToGbk(text); };
-    const std::optional<std::string> storedBackup =
-        backup ? std::optional<std::string>(stored(*backup)) : std::nullopt;
-    if (passwordAccepted(stored(entry), stored(state_.settings.password), storedBackup)) {
-      leaveScreensaver(LeavePath::kPassword);
-    } else {
-      passwordRefused();
+  const GatePasswords gate = readGatePasswords(store_);
+  // The prompt disables ClockWindow; the backdrops go the same way while it is
+  // open, or a click on another monitor would reach their web views.
+  struct BackdropsDisabled {
+    BackdropWindows& backdrops;
+    explicit BackdropsDisabled(BackdropWindows& b) : backdrops(b) { enable(false); }
+    ~BackdropsDisabled() { enable(true); }
+    void enable(bool on) {
+      for (const BackdropWindow& backdrop : backdrops) EnableWindow(backdrop.hwnd(), on);
     }
-  });
+  } backdropsDisabled(backdropWindows_);
+  passwordWindow_.runModal(
+      clockWindow_.hwnd(), [gate, accepted, refused](const std::string& entry) {
+        // Compared as stored: code page 936 bytes. A typed character that code
+        // page cannot hold never matches, rather than going in as its best fit.
+        const auto stored = [](const std::optional<std::string>& text) {
+          return text ? std::optional<std::string>(utf8ToGbk(*text)) : std::nullopt;
+        };
+        GatePasswords storedGate = gate;
+        storedGate.password = stored(gate.password);
+        storedGate.backup = stored(gate.backup);
+        if (passwordAccepted(utf8ToGbkExact(entry), storedGate)) {
+          accepted();
+        } else {
+          refused();
+        }
+      });
 }
 
 void Application::clockWindowCreated() {
@@ -135,7 +169,15 @@ void Application::monitorTick() {
 }
 
 void Application::closeButtonClicked() {
-  tray_.endProcess();
+  // Behind a password the loading screen's 关闭 is no way past the gate: the
+  // prompt asks first, and only the right password ends the program.
+  if (!screensaver_.control().passwordRequired()) {
+    tray_.endProcess();  // ends the process here
+    return;
+  }
+  endOnPassword_ = true;
+  screensaver_.control().askPasswordNow();
+  endOnPassword_ = false;
 }
 
 void Application::clockWindowDestroying() {

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 #include "app/app_state.h"
 #include "app/single_instance_win.h"
 #include "clock/webview_host_win.h"
@@ -46,6 +48,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // Asks for the password; returns when the prompt has closed. Does nothing
   // while a prompt is already open.
   void openPasswordPrompt() override;
+  void bringPromptToFront() override;
 
   // Entering and leaving the screensaver. An entry applies its path's guard:
   // the tray double-click does nothing while settings are open or the clock is
@@ -78,6 +81,10 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // The tray callback and the shell's "TaskbarCreated".
   bool clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+  // The prompt over the clock: runs `accepted` or `refused` with its entry,
+  // before it closes. Does nothing while a prompt is already open.
+  void askPassword(const std::function<void()>& accepted, const std::function<void()>& refused);
+
   void layoutBackdropWindow(BackdropWindow& backdrop);
   void layoutClockWindow();
   void applyDefaults();
@@ -101,6 +108,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // The prompt's own shadow record, zeroed until the prompt first opens.
   ShadowInfo passwordShadow_{};
   PasswordWindow passwordWindow_{passwordShadow_};
+  // The open prompt came from the loading screen's 关闭: the right password
+  // ends the program instead of leaving the clock.
+  bool endOnPassword_ = false;
   // Created anew at each "设置"; its hotkey button starts the capture.
   SettingsWindow settingsWindow_{state_.settings, store_, [this] { beginHotkeyCapture(); }};
 };

@@ -11,6 +11,10 @@
 #include "scr/settings_only_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
+  // Libraries loaded by bare name come from the program's folder and System32
+  // only, never from the current folder or PATH: a planted d3d11.dll in the
+  // Downloads folder beside the portable zip must not run inside us.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   using namespace tessaly;

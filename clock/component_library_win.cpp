@@ -1,10 +1,18 @@
 #include "clock/component_library_win.h"
 
+#include "app/paths_win.h"
+#include "base/text_win.h"
+
 namespace tessaly {
+
+std::wstring besideProgram(const std::wstring& fileName) {
+  if (fileName.find_first_of(L"\\/") != std::wstring::npos) return fileName;
+  return widen(runDirectory()) + L"\\" + fileName;
+}
 
 void* ComponentLibrary::resolve(const char* exportName) {
   if (!module_) {
-    module_ = LoadLibraryW(fileName_.c_str());
+    module_ = LoadLibraryW(besideProgram(fileName_).c_str());
     if (!module_) endForMissingComponent(fileName_, exportName, false);
   }
   void* address = reinterpret_cast<void*>(GetProcAddress(module_, exportName));

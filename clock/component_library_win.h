@@ -1,5 +1,5 @@
 // The web view component, edgeview.dll, reached through its six exports. The
-// library is loaded by name (the program's folder first) at the first call of
+// library is loaded by its full path beside the executable at the first call of
 // any export, and each export is looked up at its own first call. A missing
 // library or export ends the process with a message that names both.
 #pragma once
@@ -28,6 +28,10 @@ class ComponentLibrary {
   // Never freed: the component's objects live as long as the process.
   HMODULE module_ = nullptr;
 };
+
+// A bare file name as the full path beside the executable, so that no search
+// order can put another file of that name in its place; a path stays as it is.
+std::wstring besideProgram(const std::wstring& fileName);
 
 // Shows the error and ends the process with exit code 1.
 [[noreturn]] void endForMissingComponent(std::wstring_view fileName, std::string_view exportName,

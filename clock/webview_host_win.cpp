@@ -76,6 +76,9 @@ void WebViewHost::createWebViews() {
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
                 outer.bottom - outer.top, 0, kProfileName};
     *view = environment_.createWebView(creation, backdropHandler_);
+    // Locked down like the clock's: over a locked clock, a context menu or
+    // DevTools on another monitor would be a way past it.
+    lockDownClockView(*view);
     view->navigate(address);
     ++view;
   }

@@ -167,8 +167,14 @@ void ProfileFile::write(std::string_view key, std::string_view value) {
                              ansiPath(path()).c_str());
 }
 
+bool ProfileFile::holdsExactly(std::string_view text) {
+  return utf8ToGbkExact(text).has_value();
+}
+
 std::optional<std::string> DpapiVault::protect(std::string_view plain) {
-  std::string bytes = utf8ToGbk(plain);
+  std::optional<std::string> exact = utf8ToGbkExact(plain);
+  if (!exact) return std::nullopt;
+  std::string& bytes = *exact;
   DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
   DATA_BLOB out{};
   if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {

@@ -32,6 +32,7 @@ class ProfileFile final : public SettingsFile {
   void createEmpty() override;
   std::string read(std::string_view key, std::string_view fallback) override;
   void write(std::string_view key, std::string_view value) override;
+  bool holdsExactly(std::string_view text) override;
 
  private:
   std::optional<std::string> path_;
@@ -49,6 +50,8 @@ std::string chooseConfigPath(const std::string& programDirectory,
 std::string readableConfigPath(const std::string& programDirectory,
                                const std::string& appDataDirectory);
 
+// Protects the code page 936 form of a password; a password that code page
+// cannot hold exactly is not protected at all.
 class DpapiVault final : public PasswordVault {
  public:
   std::optional<std::string> protect(std::string_view plain) override;

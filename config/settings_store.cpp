@@ -2,14 +2,6 @@
 
 namespace tessaly {
 
-namespace {
-// A default no stored text can equal (profile values never hold control bytes
-// written by us), used to tell an absent key from an empty one.
-constexpr std::string_view kAbsent =
-    "\x01\x02"
-    "absent";
-}  // namespace
-
 std::string SettingsStore::readSetting(std::string_view key, std::string_view fallback) {
   return file_.read(key, fallback);
 }
@@ -37,13 +29,16 @@ std::string SettingsStore::readPassword(std::string_view fallback) {
   return unprotectPassword(stored);
 }
 
-void SettingsStore::writePassword(std::string_view plain) {
-  file_.write(keys::kPassword, protectPassword(plain));
+bool SettingsStore::writePassword(std::string_view plain) {
+  if (!file_.holdsExactly(plain)) return false;
+  const std::string stored = protectPassword(plain);
+  if (stored.empty()) return false;
+  file_.write(keys::kPassword, stored);
+  return true;
 }
 
 std::optional<std::string> SettingsStore::readBackupPassword() {
-  const std::string stored = file_.read(keys::kBackupPassword, kAbsent);
-  if (stored == kAbsent) return std::string(kDefaultPassword);
+  const std::string stored = file_.read(keys::kBackupPassword, "");
   if (stored.empty()) return std::nullopt;
   return unprotectPassword(stored);
 }
@@ -59,7 +54,7 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
     file_.createEmpty();
     file_.write(keys::kAutostart, kFalse);
     file_.write(keys::kPasswordEnabled, kFalse);
-    file_.write(keys::kPassword, protectPassword(kDefaultPassword));
+    writePassword(kDefaultPassword);  // left out when it cannot be protected
     file_.write(keys::kCustomThresholdEnabled, kFalse);
     file_.write(keys::kCustomThreshold, "120");
     file_.write(keys::kHotkey, "122");

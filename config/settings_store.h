@@ -23,6 +23,9 @@ class SettingsFile {
   // cut to kMaxValueBytes bytes.
   virtual std::string read(std::string_view key, std::string_view fallback) = 0;
   virtual void write(std::string_view key, std::string_view value) = 0;
+  // Whether the file's code page holds every character of a text exactly; a
+  // text it cannot hold would come back altered (or by a best-fit neighbour).
+  virtual bool holdsExactly(std::string_view /*text*/) { return true; }
 };
 
 // Protects secrets for the current user (the data-protection service on Windows).
@@ -52,10 +55,14 @@ class SettingsStore {
 
   // 屏保密码 read and unprotected; an absent key or empty text gives `fallback`.
   std::string readPassword(std::string_view fallback = {});
-  void writePassword(std::string_view plain);
-  // The backup password the prompt accepts as well: "k3vt" while the key is
-  // absent, nothing when it is present and empty.
+  // False, with the file untouched, when the password cannot be protected or
+  // the file cannot hold its characters exactly: an empty or clear value on
+  // disk would open the prompt to anyone.
+  bool writePassword(std::string_view plain);
+  // The backup password the prompt accepts as well: only one the user has put
+  // into 备用密码; nothing while the key is absent or empty.
   std::optional<std::string> readBackupPassword();
+  bool holdsExactly(std::string_view text) { return file_.holdsExactly(text); }
 
   static void applyDefaults(AppSettings& settings);
   // The start-up load: the first run writes the eight keys, a later run reads them.

@@ -112,6 +112,10 @@ typedef struct edgeview_ViewSettings {
   int32_t reserved[5];                   /* 10 to 14: read as 0 */
 } edgeview_ViewSettings;
 
+/* Every web view the component makes refuses new windows (window.open, a
+ * target=_blank link, Shift+click: no window opens) and downloads, from its
+ * creation on. */
+
 /* ---- Environment (class 0): three operations ---- */
 enum {
   /* Makes a web view in creation->parent and fills *webView (one reference),

@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "edgeview/completion_win.h"
+#include "edgeview/refusals_win.h"
 
 namespace edgeview {
 
@@ -377,6 +378,7 @@ WebViewObject::WebViewObject(wv2::ComRef<wv2::Controller> controller, edgeview_H
       *settings3_.put() = static_cast<wv2::Settings3*>(settings3);
     }
   }
+  refuseNewWindowsAndDownloads(w);
   sink_ = NavigationSink::make(this);
   if (FAILED(w->lpVtbl->add_NavigationCompleted(w, sink_->asInterface(), &navigationToken_))) {
     sink_->release();

@@ -78,11 +78,26 @@ std::wstring programFolder() {
   return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+bool isSlash(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+
+// Neither a drive nor a leading slash: relative to a folder we choose.
 bool isRelative(const std::wstring& path) {
   const bool drive = path.size() >= 2 && path[1] == L':';
-  const bool rooted = !path.empty() && (path[0] == L'\\' || path[0] == L'/');
+  const bool rooted = !path.empty() && isSlash(path[0]);
   return !drive && !rooted;
 }
+
+}  // namespace
+
+bool isAbsolutePath(std::wstring_view path) {
+  const bool fromDrive = path.size() >= 3 && path[1] == L':' && isSlash(path[2]);
+  const bool network = path.size() >= 2 && isSlash(path[0]) && isSlash(path[1]);
+  return fromDrive || network;
+}
+
+namespace {
 
 std::optional<std::wstring> environmentText(const wchar_t* name) {
   const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
@@ -110,8 +125,11 @@ std::optional<RuntimeLocation> locateFixedRuntime() {
   const std::wstring program = programFolder();
   if (auto named = environmentText(kFixedFolderVariable)) {
     if (isRelative(*named) && !program.empty()) *named = program + L"\\" + *named;
-    // Named but unusable: the program's own folder is still tried.
-    if (auto location = fixedRuntimeIn(*named)) return location;
+    // Named but unusable (or relative to the current drive or folder, "C:x"
+    // or "\\x"): the program's own folder is still tried.
+    if (isAbsolutePath(*named)) {
+      if (auto location = fixedRuntimeIn(*named)) return location;
+    }
   }
   if (program.empty()) return std::nullopt;
   return fixedRuntimeIn(program + L"\\" + kFixedFolderName);
@@ -146,7 +164,9 @@ std::optional<RuntimeLocation> locateRuntime() {
         std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + channel;
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
       const auto folder = readText(root, clientState, L"EBWebView");
-      if (!folder || folder->empty()) continue;
+      // A folder that is not absolute would be looked for from the current
+      // folder: never load a runtime from there.
+      if (!folder || !isAbsolutePath(*folder)) continue;
       if (auto location = installedRuntimeIn(*folder)) return location;
     }
   }

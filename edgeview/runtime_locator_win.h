@@ -16,6 +16,10 @@ using Version = std::array<unsigned, 4>;
 // "a.b.c.d" with four decimal parts, or nothing.
 std::optional<Version> parseVersion(std::wstring_view text);
 
+// "X:\..." or "\\server\...": a path that names one place whatever the
+// current folder and drive are.
+bool isAbsolutePath(std::wstring_view path);
+
 // How the runtime library is told where it runs from.
 enum class RuntimeKind : int {
   kInstalled = 0,     // the installed runtime, kept up to date by its updater

@@ -33,8 +33,11 @@ constexpr GUID kIidD2D1Factory1 = {
 // Direct2D and Direct3D 11 are optional: loaded here, and when anything is
 // missing the CPU painter draws every shadow.
 void loadDirect2D(ShadowModule& m) {
-  m.d3d11Module = LoadLibraryW(L"d3d11.dll");
-  if (m.d3d11Module) m.d2d1Module = LoadLibraryW(L"d2d1.dll");
+  // System libraries: from System32, never a same-named file beside us.
+  m.d3d11Module = LoadLibraryExW(L"d3d11.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  if (m.d3d11Module) {
+    m.d2d1Module = LoadLibraryExW(L"d2d1.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+  }
   if (m.d2d1Module) {
     m.createFactoryProc = reinterpret_cast<D2D1CreateFactoryProc>(
         reinterpret_cast<void*>(GetProcAddress(m.d2d1Module, "D2D1CreateFactory")));

@@ -21,7 +21,8 @@ constexpr edgeview_HandlerTable kNoEvents{};
 // The component would end the process with a message when it is missing; a
 // screensaver shows the clock face instead.
 bool webViewsPossible() {
-  HMODULE component = LoadLibraryW(component::kFileName);  // kept: the component stays
+  // kept: the component stays
+  HMODULE component = LoadLibraryW(besideProgram(component::kFileName).c_str());
   return component && GetProcAddress(component, "edgeview_CheckRuntime") &&
          component::checkRuntime();
 }

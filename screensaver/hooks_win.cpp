@@ -1,6 +1,7 @@
 #include "screensaver/hooks_win.h"
 
 #include "screensaver/activity_monitor.h"
+#include "screensaver/key_gate.h"
 
 namespace tessaly {
 
@@ -28,13 +29,27 @@ LRESULT CALLBACK InputHooks::mouseProc(int code, WPARAM message, LPARAM record) 
 }
 
 LRESULT CALLBACK InputHooks::keyboardProc(int code, WPARAM message, LPARAM record) noexcept {
-  if (installed_ && keyEventIsPlainKey(code, static_cast<unsigned>(message))) {
-    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
-    try {
-      installed_->listener_.plainKey(static_cast<int>(key->vkCode));
-    } catch (...) {
+  if (!installed_ || code != HC_ACTION) return CallNextHookEx(nullptr, code, message, record);
+  const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
+  const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+  const KeyStroke stroke{static_cast<int>(key->vkCode), down, (key->flags & LLKHF_ALTDOWN) != 0};
+  KeyVerdict verdict = KeyVerdict::kPass;
+  try {
+    verdict = installed_->keyGate_.decide(stroke, installed_->listener_.keysLocked());
+    if (keyEventIsPlainKey(code, static_cast<unsigned>(message))) {
+      installed_->listener_.plainKey(stroke.virtualKey);
+    } else if (verdict != KeyVerdict::kPass) {
+      // A swallowed system key (Alt+Tab) is still someone at the keyboard.
+      installed_->listener_.pointerActivity();
     }
+  } catch (...) {
   }
+  // The system never saw the swallowed Windows key go down, so it cannot
+  // recognise Win+L itself; locking is always safe, so do it for it.
+  if (verdict == KeyVerdict::kLock) LockWorkStation();
+  // Returning non-zero without calling the next hook keeps the key from
+  // every hook installed before ours and from the focused window.
+  if (verdict != KeyVerdict::kPass) return 1;
   return CallNextHookEx(nullptr, code, message, record);
 }
 

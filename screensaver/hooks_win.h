@@ -1,11 +1,12 @@
-// The two system-wide low-level hooks of the activity monitor. They only tell
-// what kind of event they saw and pass the call on; the deciding is done by
-// the listener.
+// The two system-wide low-level hooks of the activity monitor. They tell the
+// listener what kind of event they saw and pass the call on, except for the
+// keys that KeyGate keeps from the desktop while the clock is locked.
 #pragma once
 
 #include <windows.h>
 
 #include "base/handles_win.h"
+#include "screensaver/key_gate.h"
 
 namespace tessaly {
 
@@ -18,6 +19,10 @@ class InputHooks {
     virtual void pointerActivity() = 0;
     // A key-down or key-up that is not a system key message.
     virtual void plainKey(int virtualKey) = 0;
+    // The clock is up with a password, or its prompt is open: the keys that
+    // would reach the desktop behind it are swallowed. Read inside the hook,
+    // so it only looks at state already in memory.
+    virtual bool keysLocked() const { return false; }
   };
 
   explicit InputHooks(Listener& listener) : listener_(listener) {}
@@ -41,6 +46,7 @@ class InputHooks {
   static inline InputHooks* installed_ = nullptr;
 
   Listener& listener_;
+  KeyGate keyGate_;
   UniqueHook mouseHook_;
   UniqueHook keyboardHook_;
 };

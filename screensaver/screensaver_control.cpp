@@ -38,6 +38,7 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 }
 
 void ScreensaverControl::enter(EntryPath path) {
+  rereadPasswordSwitch();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
   steps_.showClockWindow(true);
@@ -93,6 +94,7 @@ void ScreensaverControl::loadCheck() {
 void ScreensaverControl::toggle() {
   if (steps_.settingsWindowVisible()) return;
   // The hotkey never leaves a password-protected clock.
+  if (flags_.screensaverActive) rereadPasswordSwitch();
   if (settings_.passwordEnabled && flags_.screensaverActive) return;
   // The clock view of the last entry is not ready yet; this also swallows the
   // auto-repeat of a held key.
@@ -113,10 +115,17 @@ void ScreensaverControl::passwordRefused() {
 
 void ScreensaverControl::tick() {
   const bool active = flags_.screensaverActive;
-  if (active && !passwordPromptOpen_ && !steps_.clockWindowIsForeground()) {
+  if (active && passwordPromptOpen_) {
+    steps_.keepPromptInFront();
+  } else if (active && !steps_.clockWindowIsForeground()) {
     steps_.raiseClockWindow();
   }
+  endOrphanedCapture();
   TickOutcome outcome = monitor_.tick(active, settings_, steps_);
+  if (outcome == TickOutcome::kLeave || outcome == TickOutcome::kAskPassword) {
+    rereadPasswordSwitch();
+    outcome = settings_.passwordEnabled ? TickOutcome::kAskPassword : TickOutcome::kLeave;
+  }
   if (!active && idleHeldBackByFullScreen()) {
     // Watching counts as activity: once the content is gone the idle time
     // starts from 0, and the clock never jumps up the moment a film ends.
@@ -149,8 +158,31 @@ void ScreensaverControl::askPassword() {
   // the score above the limit.
   if (passwordPromptOpen_) return;
   passwordPromptOpen_ = true;
+  // A hotkey on a letter or digit would take that character from the prompt
+  // system-wide, and with it any password that holds it.
+  steps_.unregisterAllHotkeys();
   steps_.openPasswordPrompt();
   passwordPromptOpen_ = false;
+  steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
+  // Closed without the right password: the clock takes the keyboard back
+  // from whatever would otherwise get it.
+  if (flags_.screensaverActive) steps_.raiseClockWindow();
+}
+
+bool ScreensaverControl::passwordRequired() {
+  rereadPasswordSwitch();
+  return settings_.passwordEnabled;
+}
+
+void ScreensaverControl::rereadPasswordSwitch() {
+  settings_.passwordEnabled =
+      parseFlag(store_.readSetting(keys::kPasswordEnabled, formatFlag(settings_.passwordEnabled)));
+}
+
+void ScreensaverControl::endOrphanedCapture() {
+  if (!flags_.hotkeyCaptureArmed || steps_.settingsWindowVisible()) return;
+  flags_.hotkeyCaptureArmed = false;
+  steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
 }
 
 void ScreensaverControl::pointerActivity() {
@@ -158,6 +190,7 @@ void ScreensaverControl::pointerActivity() {
 }
 
 void ScreensaverControl::plainKey(int virtualKey) {
+  endOrphanedCapture();
   if (flags_.hotkeyCaptureArmed) {
     flags_.hotkeyCaptureArmed = false;
     // Not waited for here: this runs inside the keyboard hook, and a hook that

@@ -53,6 +53,10 @@ class ScreensaverSteps : public CursorSource {
   // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
   // from now; the caller returns at once.
   virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;
+  // While the password prompt is open: the clock windows back into the
+  // topmost band and the prompt above them with the keyboard focus, when
+  // another window has taken the foreground.
+  virtual void keepPromptInFront() {}
 };
 
 class ScreensaverControl {
@@ -76,6 +80,10 @@ class ScreensaverControl {
   void toggle();
   // A wrong password: the clock stays and motion has to score anew.
   void passwordRefused();
+  // Whether 是否密码 is on, as the file says now.
+  bool passwordRequired();
+  // The prompt, as enough motion opens it; for the loading screen's 关闭.
+  void askPasswordNow() { askPassword(); }
 
   // The timer 鼠标监控.
   void tick();
@@ -94,9 +102,20 @@ class ScreensaverControl {
   void setReferenceCursor(CursorPoint point) { monitor_.setReference(point); }
   const ActivityMonitor& monitor() const { return monitor_; }
   bool passwordPromptOpen() const { return passwordPromptOpen_; }
+  // The clock is a gate: up with a password, or its prompt open. The keyboard
+  // hook then keeps the desktop's own keys from the programs behind it.
+  bool keysLocked() const {
+    return (flags_.screensaverActive && settings_.passwordEnabled) || passwordPromptOpen_;
+  }
 
  private:
   void askPassword();
+  // 是否密码 as the file says now: `Tessaly.scr /c` or an editor may have
+  // changed it. An absent key leaves the switch as it is.
+  void rereadPasswordSwitch();
+  // A capture whose settings window has closed takes no key: the hotkey it
+  // unregistered comes back.
+  void endOrphanedCapture();
   bool idleHeldBackByFullScreen();
   int randomHotkeyId();
 

@@ -150,12 +150,27 @@ void Screensaver::completeCaptureLater(int virtualKey, unsigned milliseconds) {
   }
 }
 
+void Screensaver::keepPromptInFront() {
+  const HWND foreground = GetForegroundWindow();
+  if (foreground && GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId() &&
+      foreground != clockHwnd()) {
+    return;  // the prompt (or another window of ours) has the keyboard
+  }
+  setBackdropsTopmost();
+  setClockTopmost();
+  host_.bringPromptToFront();
+}
+
 void Screensaver::pointerActivity() {
   control_.pointerActivity();
 }
 
 void Screensaver::plainKey(int virtualKey) {
   control_.plainKey(virtualKey);
+}
+
+bool Screensaver::keysLocked() const {
+  return control_.keysLocked();
 }
 
 }  // namespace tessaly

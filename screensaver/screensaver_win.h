@@ -25,6 +25,9 @@ class ScreensaverHost {
   virtual bool settingsWindowVisible() const = 0;
   // Modal: returns when the prompt has closed.
   virtual void openPasswordPrompt() = 0;
+  // The open prompt to the top of the topmost band, in the foreground with
+  // the keyboard focus in its entry box.
+  virtual void bringPromptToFront() {}
 };
 
 class Screensaver final : private ScreensaverSteps, private InputHooks::Listener {
@@ -70,10 +73,12 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
+  void keepPromptInFront() override;
 
   // InputHooks::Listener
   void pointerActivity() override;
   void plainKey(int virtualKey) override;
+  bool keysLocked() const override;
 
   HWND clockHwnd() const;
 

@@ -26,7 +26,8 @@ std::string autostartCommand(std::string_view executablePath) {
   return command;
 }
 
-AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys) {
+AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys,
+                                bool machineValueAllowed) {
   if (!enabled) {
     // Both, whichever was written: an earlier run may have fallen back to the user.
     const bool machineGone = keys.remove(RunScope::Machine);
@@ -34,6 +35,11 @@ AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, R
     return machineGone && userGone ? AutostartOutcome::Removed : AutostartOutcome::NotRemoved;
   }
   const std::string command = autostartCommand(executablePath);
+  if (!machineValueAllowed) {
+    if (!keys.set(RunScope::User, command)) return AutostartOutcome::NotRegistered;
+    keys.remove(RunScope::Machine);  // refused without elevation, and then none of ours
+    return AutostartOutcome::RegisteredForUser;
+  }
   if (keys.set(RunScope::Machine, command)) {
     // A per-user value left by an earlier fallback would start the program twice.
     keys.remove(RunScope::User);

@@ -37,8 +37,13 @@ enum class AutostartOutcome {
 // The registered command line: the executable's full path in double quotes.
 std::string autostartCommand(std::string_view executablePath);
 
-// Makes the Run keys agree with `enabled`.
-AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys);
+// Makes the Run keys agree with `enabled`. The machine-wide value only when
+// `machineValueAllowed`: the executable's folder is one no ordinary account
+// can write, or every account that logs on would start a file another account
+// may have replaced. Otherwise the per-user value, and a machine-wide one left
+// from before goes.
+AutostartOutcome applyAutostart(bool enabled, std::string_view executablePath, RunKeys& keys,
+                                bool machineValueAllowed = true);
 
 // True when a Run value, machine-wide or per user, starts `executablePath`:
 // the path in double quotes as registration writes it, or bare. Windows paths

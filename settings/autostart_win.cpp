@@ -3,6 +3,7 @@
 #include "base/handles_win.h"
 #include "app/paths_win.h"
 #include "base/text_win.h"
+#include "settings/folder_trust_win.h"
 
 namespace tessaly {
 
@@ -84,7 +85,11 @@ std::optional<std::string> RegistryRunKeys::read(RunScope scope) {
 AutostartOutcome applyAutostart(bool enabled) {
   RegistryRunKeys keys;
   // From the settings run of Tessaly.scr too, Windows is to start the tray program.
-  return applyAutostart(enabled, trayProgramPath(), keys);
+  const std::string program = trayProgramPath();
+  const auto slash = program.find_last_of('\\');
+  const std::string folder = slash == std::string::npos ? program : program.substr(0, slash);
+  const bool protectedFolder = !writableByOrdinaryUsers(readFolderSecurity(widen(folder)));
+  return applyAutostart(enabled, program, keys, protectedFolder);
 }
 
 void loadSettingsAtStart(SettingsFile& file, SettingsStore& store, AppSettings& settings) {

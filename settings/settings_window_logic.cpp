@@ -7,6 +7,19 @@
 
 namespace tessaly {
 
+namespace {
+// Characters as the edit control counts them: one UTF-16 unit each, two for
+// a character beyond the basic plane (a four-byte UTF-8 sequence).
+std::size_t utf16Length(std::string_view utf8) {
+  std::size_t units = 0;
+  for (const char c : utf8) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & 0xC0) != 0x80) units += byte >= 0xF0 ? 2 : 1;
+  }
+  return units;
+}
+}  // namespace
+
 struct SettingsWindowLogic::Handler {
   SettingsControl control;
   SettingsEvent event;
@@ -44,6 +57,7 @@ void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
 
 void SettingsWindowLogic::load() {
   passwordEmptied_ = false;
+  protectFailureTold_ = false;
   view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
   settings_.fullScreenDoNotDisturb =
       parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
@@ -61,6 +75,7 @@ void SettingsWindowLogic::load() {
   view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
   showThreshold();
   settings_.password = store_.readPassword();
+  lastGoodPassword_ = settings_.password;
   settings_.hotkeyVk = parseNumber(store_.readSetting(keys::kHotkey, "122"));
   settings_.brightness = parseNumber(store_.readSetting(keys::kBrightness, "90"));
   settings_.hourMode = store_.readSetting(keys::kHourMode, kHour12);
@@ -114,9 +129,28 @@ void SettingsWindowLogic::passwordBoxChanged() {
 // closes, the file keeps the last password typed, so a killed process or an
 // ended session never leaves an empty one behind.
 void SettingsWindowLogic::passwordEdited() {
+  if (restoringPassword_) return;
   const std::string text = view_.text(C::PasswordEdit);
   passwordEmptied_ = text.empty();
-  if (!passwordEmptied_) store_.writePassword(text);
+  if (passwordEmptied_) return;
+  const bool tooLong = utf16Length(text) > kPasswordMaxLength;
+  if (tooLong || !store_.holdsExactly(text)) {
+    // Stored as its best fit, "密码😀" would be opened by "密码?".
+    if (!tooLong) services_.showMessage(kPasswordCharactersMessage, kMessageTitle);
+    restoringPassword_ = true;
+    view_.setText(C::PasswordEdit, lastGoodPassword_);
+    restoringPassword_ = false;
+    return;
+  }
+  if (store_.writePassword(text)) {
+    lastGoodPassword_ = text;
+    protectFailureTold_ = false;
+  } else if (!protectFailureTold_) {
+    // The file keeps the password it had: an empty or clear one would open
+    // the prompt to anyone.
+    protectFailureTold_ = true;
+    services_.showMessage(kPasswordNotProtectedMessage, kMessageTitle);
+  }
 }
 
 void SettingsWindowLogic::passwordFocusLost() {
@@ -124,7 +158,7 @@ void SettingsWindowLogic::passwordFocusLost() {
   if (checkingPassword_ || !view_.text(C::PasswordEdit).empty()) return;
   checkingPassword_ = true;
   services_.showMessage(kEmptyPasswordMessage, kMessageTitle);
-  store_.writePassword(kDefaultPassword);
+  if (store_.writePassword(kDefaultPassword)) lastGoodPassword_ = kDefaultPassword;
   view_.setText(C::PasswordEdit, kDefaultPassword);
   passwordEmptied_ = false;
   checkingPassword_ = false;

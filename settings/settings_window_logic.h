@@ -43,6 +43,12 @@ inline constexpr SliderRange kThresholdRange{1, 600};
 
 inline constexpr std::string_view kMessageTitle = "信息：";
 inline constexpr std::string_view kEmptyPasswordMessage = "密码不能为空";
+inline constexpr std::string_view kPasswordCharactersMessage = "密码含有无法保存的字符";
+inline constexpr std::string_view kPasswordNotProtectedMessage =
+    "密码无法加密保存，config.ini 中仍是原来的密码。";
+// The password box takes this many characters (UTF-16 units, as the edit
+// control counts them); longer passwords are refused.
+inline constexpr std::size_t kPasswordMaxLength = 64;
 inline constexpr std::string_view kAutostartRefusedMessage =
     "无法开机自启：没有写入注册表启动项的权限。";
 inline constexpr std::string_view kAutostartStuckMessage =
@@ -124,6 +130,13 @@ class SettingsWindowLogic {
   bool passwordEmptied_ = false;
   // The empty-password message is up.
   bool checkingPassword_ = false;
+  // The last password the file took; the box goes back to it when a typed one
+  // cannot be stored.
+  std::string lastGoodPassword_;
+  // The box is being set back to it (its change handler runs again).
+  bool restoringPassword_ = false;
+  // The failed protection was told once; told again after a success.
+  bool protectFailureTold_ = false;
 };
 
 }  // namespace tessaly

@@ -192,6 +192,9 @@ void SettingsWindow::createControls() {
   c.burnInBox.create(basic, at({376, 18, 72, 26}), "防烧屏");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
+  // The profile read cuts long values, and a cut protected value is no
+  // password at all.
+  SendMessageW(c.passwordEdit.hwnd(), EM_LIMITTEXT, kPasswordMaxLength, 0);
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
   c.brightnessSlider.create(basic, at({216, 88, 224, 26}), kBrightnessRange.minimum,
                             kBrightnessRange.maximum);

@@ -194,7 +194,8 @@ test('a copy started over the clock shows its notice topmost, in front and above
   });
 
 const doubleClickTime = 600;  // the system's 500 ms and a margin
-const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+// Per user: the program's folder is the user's own.
+const runKey = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const configValue = async (s, key) =>
   ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
 

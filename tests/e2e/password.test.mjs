@@ -77,9 +77,10 @@ test('a wrong entry closes the prompt, hides the cursor and keeps the clock; the
     }
   });
 
-test('the backup password leaves unless 备用密码 turns it off', { skip: !haveBuild() }, async (t) => {
+test('there is no built-in backup password: only one put into 备用密码 leaves', { skip: !haveBuild() }, async (t) => {
   const cases = [
-    { name: 'no 备用密码: k3vt', config: protectedConfig(), typed: 'k3vt', leaves: true },
+    { name: 'no 备用密码: k3vt', config: protectedConfig(), typed: 'k3vt', leaves: false },
+    { name: '备用密码 set: k3vt', config: protectedConfig({ 备用密码: 'k3vt' }), typed: 'k3vt', leaves: true },
     { name: '备用密码 empty: k3vt', config: protectedConfig({ 备用密码: '' }), typed: 'k3vt', leaves: false },
     { name: '备用密码 by hand', config: protectedConfig({ 备用密码: 'spare' }), typed: 'spare', leaves: true },
   ];
@@ -142,26 +143,32 @@ test('Alt+F4 and close requests leave the clock up; only the password leads out'
   }
 });
 
-test('a password set in the settings window with a character outside code page 936 is accepted',
+test('the settings window refuses a password code page 936 cannot hold; the last good one still leads out',
   { skip: !haveBuild() }, async () => {
-    // Without the backup password, so that only the typed one can lead out.
-    const s = await Session.start(display, { config: { 备用密码: '' } });
+    const s = await Session.start(display, { config: { 是否密码: '假', 屏保密码: 'secret' } });
     try {
       const windows = await clockWindows(s);
       await dismissClock(s, windows);
       const win = await s.windowInfo(await openSettings(s));
       const onPage = (x, y) => ['mousemove', win.x + x, win.y + 39 + y, 'click', '1'];
       await s.xdotool(onPage(192, 65));  // 选择框EX4
-      await s.xdotool(onPage(352, 64), 'key', 'End', 'shift+Home', 'BackSpace');
-      await typeText(s, 'Käse');
+      await s.xdotool(onPage(352, 64), 'key', 'End');
+      // Stored by best fit, "secretä" would be opened by "secreta".
+      await typeText(s, 'ä');
+      await s.waitForWindow('^信息：$');
+      await s.xdotool('key', 'Return');
+      await s.waitForNoWindow('^信息：$');
       await s.xdotool('mousemove', win.x + 432, win.y + 20, 'click', '1');  // 按钮EX1
       await s.waitForNoWindow('^设置窗口$');
 
       await chooseTrayItem(s, await openTrayMenu(s), 0);  // 进入屏保
       await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
       await openPrompt(s);
-      await typeText(s, 'Käse');
-      await answer(s, '');
+      await answer(s, 'secreta');
+      await waitFor(async () => !(await cursorShown(s)), { what: 'the cursor hidden' });
+      assert.equal(await clockUp(s, windows), true, 'the best fit does not open it');
+      await openPrompt(s);
+      await answer(s, 'secret');
       await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
     } finally {
       await s.close();

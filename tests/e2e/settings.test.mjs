@@ -16,7 +16,11 @@ let display;
 before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
 
-const runKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+// The program sits in a folder of the user's own (as a portable zip or a
+// per-user install does), so start with Windows is the per-user value only:
+// a machine-wide one would have every account run a file this one can replace.
+const runKey = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
+const machineRunKey = 'HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const tabsTop = 39;  // 选择夹EX1 within the window
 
 
@@ -118,6 +122,7 @@ test('autostart, brightness, hour format and drift are stored at once and reach 
       await waitForConfig(s, '是否自启', '真');
       const exe = `"${s.winPath('tessaly.exe')}"`;
       await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) === exe, { what: 'the Run value' });
+      assert.equal(await s.regQuery(machineRunKey, 'Tessaly'), null, 'no machine-wide value');
       await s.xdotool(onPage(180, 31));
       await waitForConfig(s, '是否自启', '假');
       await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) === null, { what: 'no Run value' });

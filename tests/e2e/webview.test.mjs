@@ -32,12 +32,15 @@ test('start-up shows the page in a web view over each window', { skip: !haveRunt
     assert.ok(lines.includes('view 2 created parent=TessalyBackdropWindow'));
     assert.ok(lines.includes(`view 1 navigate ${pageAddress()}`));
     // The clock view covers the whole full-screen window, and the browser's
-    // own controls, script dialogs and context menu are off there only.
+    // own controls, script dialogs and context menu are off in every view:
+    // the backdrop's too, or a right-click on another monitor would open them.
     assert.ok(lines.includes('view 1 bounds 0 0 1920 1080'));
-    for (const name of ['AreDevToolsEnabled', 'AreDefaultScriptDialogsEnabled', 'AreDefaultContextMenusEnabled']) {
-      assert.ok(lines.includes(`view 1 setting ${name} 0`), name);
+    for (const view of [1, 2]) {
+      for (const name of ['AreDevToolsEnabled', 'AreDefaultScriptDialogsEnabled', 'AreDefaultContextMenusEnabled',
+        'AreBrowserAcceleratorKeysEnabled']) {
+        assert.ok(lines.includes(`view ${view} setting ${name} 0`), `view ${view}: ${name}`);
+      }
     }
-    assert.ok(!lines.some((l) => l.startsWith('view 2 setting')), 'no settings for the backdrop view');
     assert.match(lines.find((l) => l.startsWith('environment 1 requested')),
       /folder=C:\\users\\[^\\]+\\Temp\\EdgeViewCache type=0/);
     // The stand-in paints its view magenta: the loading screen is covered.

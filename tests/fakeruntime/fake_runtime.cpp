@@ -28,6 +28,11 @@
 //   controller=ok|fail|error|never|sync   sync: completes inside the call
 //   navigation=ok|fail|error          fail: Navigate returns an error;
 //                                     error: the navigation completes unsuccessfully
+//   newwindow=request                 each navigation also asks for a new window
+//                                     (as window.open would), logged as
+//                                     "view N new-window refused|opened"
+//   download=start                    each navigation also starts a download,
+//                                     logged as "view N download cancelled|saved"
 #include <windows.h>
 #include <eventtoken.h>
 
@@ -40,6 +45,7 @@
 #include <vector>
 
 #include "edgeview/webview2_abi.h"
+#include "edgeview/webview2_refusals_abi.h"
 
 namespace fake {
 namespace wv2 = edgeview::wv2;
@@ -304,6 +310,8 @@ struct FakeWebView {
   FakeSettings* settings;
   std::wstring source;
   std::vector<std::pair<INT64, wv2::NavigationCompletedHandler*>> navigationHandlers;
+  std::vector<wv2::NewWindowRequestedHandler*> newWindowHandlers{};
+  std::vector<wv2::DownloadStartingHandler*> downloadHandlers{};
   INT64 nextToken = 1;
 
   static const wv2::WebViewVtbl* vtbl();
@@ -311,10 +319,18 @@ struct FakeWebView {
   void dropHandlers() {
     for (auto& entry : navigationHandlers) dropHandler(entry.second);
     navigationHandlers.clear();
+    for (auto* handler : newWindowHandlers) dropHandler(handler);
+    newWindowHandlers.clear();
+    for (auto* handler : downloadHandlers) dropHandler(handler);
+    downloadHandlers.clear();
   }
+  // Asks every registered handler, as the runtime does for window.open or a
+  // download; what no handler took up would go ahead.
+  void raiseRequests();
 
   static HRESULT STDMETHODCALLTYPE query(wv2::WebView* w, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kWebViewId)) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kWebViewId) ||
+        IsEqualIID(iid, wv2::kWebView4Id)) {
       *out = w;
       ++self<FakeWebView>(w)->refs;
       return S_OK;
@@ -381,11 +397,119 @@ struct FakeWebView {
     }
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE addNewWindowRequested(wv2::WebView* w,
+                                                         wv2::NewWindowRequestedHandler* handler,
+                                                         EventRegistrationToken* token) {
+    auto* view = self<FakeWebView>(w);
+    if (!handler || !token) return E_POINTER;
+    holdHandler(handler);
+    token->value = view->nextToken++;
+    view->newWindowHandlers.push_back(handler);
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE addDownloadStarting(wv2::WebView4* w,
+                                                       wv2::DownloadStartingHandler* handler,
+                                                       EventRegistrationToken* token) {
+    auto* view = self<FakeWebView>(w);
+    if (!handler || !token) return E_POINTER;
+    holdHandler(handler);
+    token->value = view->nextToken++;
+    view->downloadHandlers.push_back(handler);
+    return S_OK;
+  }
 };
 
+// The request's arguments: only Handled and Cancel are looked at.
+struct FakeRequestArgs {
+  const void* lpVtbl;
+  BOOL handled = FALSE;
+  BOOL cancel = FALSE;
+
+  template <typename I>
+  static HRESULT STDMETHODCALLTYPE query(I*, REFIID, void** out) {
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  template <typename I>
+  static ULONG STDMETHODCALLTYPE count(I*) {
+    return 1;  // on the stack of the raising call
+  }
+  template <typename I>
+  static HRESULT STDMETHODCALLTYPE putHandled(I* a, BOOL value) {
+    self<FakeRequestArgs>(a)->handled = value;
+    return S_OK;
+  }
+  template <typename I>
+  static HRESULT STDMETHODCALLTYPE getHandled(I* a, BOOL* value) {
+    *value = self<FakeRequestArgs>(a)->handled;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putCancel(wv2::DownloadStartingArgs* a, BOOL value) {
+    self<FakeRequestArgs>(a)->cancel = value;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE getCancel(wv2::DownloadStartingArgs* a, BOOL* value) {
+    *value = self<FakeRequestArgs>(a)->cancel;
+    return S_OK;
+  }
+};
+
+void FakeWebView::raiseRequests() {
+  if (setting("newwindow") == "request") {
+    static const wv2::NewWindowRequestedArgsVtbl table = [] {
+      using I = wv2::NewWindowRequestedArgs;
+      wv2::NewWindowRequestedArgsVtbl t{};
+      t.QueryInterface = &FakeRequestArgs::query<I>;
+      t.AddRef = t.Release = &FakeRequestArgs::count<I>;
+      t.put_Handled = &FakeRequestArgs::putHandled<I>;
+      t.get_Handled = &FakeRequestArgs::getHandled<I>;
+      return t;
+    }();
+    FakeRequestArgs args{&table};
+    const auto handlers = newWindowHandlers;
+    for (auto* handler : handlers) {
+      handler->lpVtbl->Invoke(handler, reinterpret_cast<wv2::WebView*>(this),
+                              reinterpret_cast<wv2::NewWindowRequestedArgs*>(&args));
+    }
+    log("view %d new-window %s", id, args.handled ? "refused" : "opened");
+  }
+  if (setting("download") == "start") {
+    static const wv2::DownloadStartingArgsVtbl table = [] {
+      using I = wv2::DownloadStartingArgs;
+      wv2::DownloadStartingArgsVtbl t{};
+      t.QueryInterface = &FakeRequestArgs::query<I>;
+      t.AddRef = t.Release = &FakeRequestArgs::count<I>;
+      t.get_Cancel = &FakeRequestArgs::getCancel;
+      t.put_Cancel = &FakeRequestArgs::putCancel;
+      t.put_Handled = &FakeRequestArgs::putHandled<I>;
+      t.get_Handled = &FakeRequestArgs::getHandled<I>;
+      return t;
+    }();
+    FakeRequestArgs args{&table};
+    const auto handlers = downloadHandlers;
+    for (auto* handler : handlers) {
+      handler->lpVtbl->Invoke(handler, reinterpret_cast<wv2::WebView*>(this),
+                              reinterpret_cast<wv2::DownloadStartingArgs*>(&args));
+    }
+    log("view %d download %s", id, args.cancel ? "cancelled" : "saved");
+  }
+}
+
 const wv2::WebViewVtbl* FakeWebView::vtbl() {
-  static const wv2::WebViewVtbl table = [] {
-    wv2::WebViewVtbl t{};
+  // The fourth version's table continues the first: one table serves both.
+  struct Tables {
+    wv2::WebViewVtbl first;
+    void* slots61to72[12];
+    void* addFrameCreated;
+    void* removeFrameCreated;
+    void* addDownloadStarting;
+    void* removeDownloadStarting;
+  };
+  static_assert(offsetof(Tables, addDownloadStarting) ==
+                offsetof(wv2::WebView4Vtbl, add_DownloadStarting));
+  static const Tables tables = [] {
+    Tables all{};
+    wv2::WebViewVtbl& t = all.first;
     t.QueryInterface = &query;
     t.AddRef = &addRef;
     t.Release = &release;
@@ -397,9 +521,15 @@ const wv2::WebViewVtbl* FakeWebView::vtbl() {
     t.add_NavigationCompleted = &addNavigationCompleted;
     t.remove_NavigationCompleted = &removeNavigationCompleted;
     fillNotImplemented(t.furtherSlots17to60);
-    return t;
+    t.furtherSlots17to60[wv2::kAddNewWindowRequestedSlot - wv2::kFurtherSlotsStart] =
+        reinterpret_cast<void*>(&addNewWindowRequested);
+    fillNotImplemented(all.slots61to72);
+    all.addFrameCreated = all.removeFrameCreated = reinterpret_cast<void*>(&notImplemented);
+    all.addDownloadStarting = reinterpret_cast<void*>(&addDownloadStarting);
+    all.removeDownloadStarting = reinterpret_cast<void*>(&notImplemented);
+    return all;
   }();
-  return &table;
+  return &tables.first;
 }
 
 // ---- Controller: owns the painted child window ----
@@ -573,6 +703,7 @@ HRESULT STDMETHODCALLTYPE FakeWebView::navigate(wv2::WebView* w, LPCWSTR uri) {
   view->source = uri;
   log("view %d navigate %s", view->id, utf8(uri).c_str());
   if (view->owner->child) InvalidateRect(view->owner->child, nullptr, TRUE);
+  view->raiseRequests();
   // NavigationCompleted comes later, from the loop.
   ++view->refs;
   later([view, success = mode != "error"] {

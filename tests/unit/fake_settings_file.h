@@ -39,6 +39,14 @@ class FakeSettingsFile final : public SettingsFile {
     }
     lines.emplace_back(key, value);
   }
+  // Like code page 936, the file holds no character beyond the basic plane
+  // (a four-byte UTF-8 sequence: "😀").
+  bool holdsExactly(std::string_view text) override {
+    for (const char c : text) {
+      if (static_cast<unsigned char>(c) >= 0xF0) return false;
+    }
+    return true;
+  }
   std::optional<std::string> value(std::string_view key) const {
     for (const auto& [k, v] : lines) {
       if (k == key) return v;

@@ -1,4 +1,4 @@
-// The prompt's acceptance rule together with where its two inputs come from:
+// The prompt's acceptance rule together with where its inputs come from:
 // 屏保密码 read without a default and the backup password of 备用密码.
 #include <gtest/gtest.h>
 
@@ -15,58 +15,76 @@ namespace {
 
 TEST(PasswordCheck, ExactBytesOfThePasswordOrTheBackup) {
   struct Case {
-    const char* entry;
-    const char* password;
-    std::optional<std::string> backup;
+    const char* what;
+    std::optional<std::string> entry;  // nullopt: code page 936 cannot hold what was typed
+    GatePasswords gate;
     bool accepted;
   };
+  const GatePasswords secret{true, "secret", std::nullopt};
+  const GatePasswords withBackup{true, "secret", "备用"};
   const Case cases[] = {
-      {"secret", "secret", "k3vt", true},
-      {"k3vt", "secret", "k3vt", true},
-      {"Secret", "secret", "k3vt", false},
-      {"secret ", "secret", "k3vt", false},
-      {"", "secret", "k3vt", false},
-      {"k3vt", "secret", std::nullopt, false},
-      {"", "", std::nullopt, true},  // 屏保密码 missing: an empty entry passes
-      {"x", "", std::nullopt, false},
-      {"密码", "密码", std::nullopt, true},
-      {"备用", "secret", std::string("备用"), true},
+      {"the password", "secret", secret, true},
+      {"case matters", "Secret", secret, false},
+      {"a trailing space", "secret ", secret, false},
+      {"empty entry", "", secret, false},
+      {"no built-in backup", "k3vt", secret, false},
+      {"the user's backup", "备用", withBackup, true},
+      {"the password beside a backup", "secret", withBackup, true},
+      {"an empty backup opens nothing", "", {true, "secret", ""}, false},
+      {"屏保密码 absent: empty entry", "", {false, std::nullopt, std::nullopt}, true},
+      {"屏保密码 absent: any other entry", "x", {false, std::nullopt, std::nullopt}, false},
+      {"屏保密码 absent: the backup", "备用", {false, std::nullopt, "备用"}, true},
+      // Stored, but unprotected to nothing or cut short: an empty entry never opens it.
+      {"stored, reads as empty", "", {true, "", std::nullopt}, false},
+      {"stored, cut short", "", {true, std::nullopt, std::nullopt}, false},
+      {"stored, cut short, some entry", "x", {true, std::nullopt, std::nullopt}, false},
+      // "密码😀" can't be typed into code page 936: whatever it came as, never.
+      {"entry code page 936 cannot hold", std::nullopt, {true, "密码?", std::nullopt}, false},
+      {"unholdable entry, no password stored",
+       std::nullopt,
+       {false, std::nullopt, std::nullopt},
+       false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(passwordAccepted(c.entry, c.password, c.backup), c.accepted)
-        << "entry '" << c.entry << "' password '" << c.password << "'";
+    EXPECT_EQ(passwordAccepted(c.entry, c.gate), c.accepted) << c.what;
   }
 }
 
 // What the prompt accepts for a given config.ini, read as the prompt reads it.
-TEST(PasswordCheck, TheBackupPasswordComesFrom备用密码) {
+TEST(PasswordCheck, TheBackupPasswordComesOnlyFrom备用密码) {
   struct Case {
     const char* name;
-    std::optional<std::string> password;  // 屏保密码, stored protected; nullopt: absent
-    std::optional<std::string> backup;    // 备用密码, stored protected unless empty
+    std::optional<std::string> password;  // 屏保密码 as stored; nullopt: absent
+    std::optional<std::string> backup;    // 备用密码 as stored; nullopt: absent
     std::map<std::string, bool> entries;
   };
+  const std::string cut(kMaxValueBytes + 20, 'A');
   const Case cases[] = {
-      {"nothing stored", std::nullopt, std::nullopt, {{"", true}, {"k3vt", true}, {"x", false}}},
-      {"password only", "abc", std::nullopt, {{"abc", true}, {"k3vt", true}, {"", false}}},
-      {"backup turned off", "abc", "", {{"abc", true}, {"k3vt", false}, {"", false}}},
-      {"own backup", "abc", "zz", {{"zz", true}, {"k3vt", false}, {"abc", true}}},
+      {"nothing stored", std::nullopt, std::nullopt, {{"", true}, {"k3vt", false}, {"x", false}}},
+      {"password only",
+       toHex("<abc>"),
+       std::nullopt,
+       {{"abc", true}, {"k3vt", false}, {"", false}}},
+      {"backup empty", toHex("<abc>"), "", {{"abc", true}, {"k3vt", false}, {"", false}}},
+      {"own backup", toHex("<abc>"), toHex("<zz>"), {{"zz", true}, {"k3vt", false}, {"abc", true}}},
+      {"backup by hand", toHex("<abc>"), "spare", {{"spare", true}, {"abc", true}}},
+      {"protected empty text", toHex("<>"), std::nullopt, {{"", false}, {"x", false}}},
+      {"a value cut by the read",
+       cut,
+       std::nullopt,
+       {{"", false}, {cut.substr(0, kMaxValueBytes), false}}},
   };
   for (const Case& c : cases) {
     testing::FakeSettingsFile file;
     testing::FakeVault vault;
     file.present = true;
     SettingsStore store(file, vault);
-    if (c.password) store.writePassword(*c.password);
-    if (c.backup) {
-      store.writeSetting(keys::kBackupPassword,
-                         c.backup->empty() ? "" : store.protectPassword(*c.backup));
-    }
-    const std::string password = store.readPassword();
-    const std::optional<std::string> backup = store.readBackupPassword();
+    if (c.password) file.write(keys::kPassword, *c.password);
+    if (c.backup) file.write(keys::kBackupPassword, *c.backup);
+    const GatePasswords gate = readGatePasswords(store);
     for (const auto& [entry, accepted] : c.entries) {
-      EXPECT_EQ(passwordAccepted(entry, password, backup), accepted)
-          << c.name << ": entry '" << entry << "'";
+      EXPECT_EQ(passwordAccepted(entry, gate), accepted)
+          << c.name << ": entry '" << entry.substr(0, 20) << "'";
     }
   }
 }

@@ -74,6 +74,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     note("later " + std::to_string(ms));
     pendingCapture = vk;
   }
+  void keepPromptInFront() override { note("prompt to front"); }
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
@@ -340,7 +341,7 @@ TEST_F(ScreensaverControlTest, EntriesOtherThanTheHotkeyNeverShowTheCloseButton)
   }
 }
 
-TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsOrThePromptIsOpen) {
+TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsAndThePromptInFrontOfIt) {
   settings.passwordEnabled = true;
   clockUp();
   tick();
@@ -357,7 +358,8 @@ TEST_F(ScreensaverControlTest, TickKeepsTheClockOnTopUnlessItLeadsOrThePromptIsO
     duringPrompt = steps.take();
   };
   jump(4);
-  EXPECT_EQ(duringPrompt, Log{});
+  // Never the clock over the prompt: the prompt stays in front of the clock.
+  EXPECT_EQ(duringPrompt, (Log{"prompt to front", "prompt to front", "prompt to front"}));
 }
 
 TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
@@ -371,13 +373,19 @@ TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
   };
   jump(4);
   EXPECT_EQ(opened, 1);
-  EXPECT_EQ(steps.take(), (Log{"prompt", "prompt closed"}));
+  // No hotkey while the prompt is open (a letter hotkey would take that
+  // letter from the entry); closed without the password, the clock takes
+  // the keyboard back.
+  const Log prompted{"unregister all", "prompt", "prompt closed", "register 122", "raise clock"};
+  Log withTicks = prompted;
+  withTicks.insert(withTicks.begin() + 2, 5, "prompt to front");  // the five ticks meanwhile
+  EXPECT_EQ(steps.take(), withTicks);
   EXPECT_TRUE(state.screensaverActive);
 
   // Closed without an answer: the next tick asks again.
   steps.duringPrompt = nullptr;
   tick();
-  EXPECT_EQ(steps.take(), (Log{"prompt", "prompt closed"}));
+  EXPECT_EQ(steps.take(), prompted);
 }
 
 TEST_F(ScreensaverControlTest, ARefusedPasswordKeepsTheClockAndNeedsFreshMotion) {
@@ -386,7 +394,8 @@ TEST_F(ScreensaverControlTest, ARefusedPasswordKeepsTheClockAndNeedsFreshMotion)
   steps.foreground = true;
   steps.duringPrompt = [&] { control.passwordRefused(); };
   jump(4);
-  EXPECT_EQ(steps.take(), (Log{"prompt", "hide cursor", "score 0", "timer 100", "prompt closed"}));
+  EXPECT_EQ(steps.take(), (Log{"unregister all", "prompt", "hide cursor", "score 0", "timer 100",
+                               "prompt closed", "register 122", "raise clock"}));
   jump(3);
   EXPECT_EQ(steps.take(), Log{});
   steps.duringPrompt = [&] { control.leave(LeavePath::kPassword); };
@@ -457,17 +466,16 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
   const struct {
     const char* name;
     int key;
-    bool viewOpen;
     bool viewClosesMeanwhile;
     Log completion;
   } cases[] = {
-      {"settings open", 88, true, false, {"name X键", "register 88", "overlay off"}},
-      {"a key without a name", 92, true, false, {"name ", "register 92", "overlay off"}},
-      {"settings closed before", 122, false, false, {"register 122"}},
-      {"settings closed meanwhile", 65, true, true, {"register 65"}},
+      {"settings open", 88, false, {"name X键", "register 88", "overlay off"}},
+      {"a key without a name", 92, false, {"name ", "register 92", "overlay off"}},
+      {"settings closed meanwhile", 65, true, {"register 65"}},
   };
   for (const auto& c : cases) {
-    control.setCaptureView(c.viewOpen ? &steps : nullptr);
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
     file.writes.clear();
     steps.pendingCapture.reset();
     control.beginCapture();
@@ -475,14 +483,14 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
     control.plainKey(c.key);
     EXPECT_FALSE(state.hotkeyCaptureArmed) << c.name;
     // The key's own call (the keyboard hook) only hands the capture on.
-    Log armed{"unregister all"};
-    if (c.viewOpen) armed.push_back("overlay on");
-    armed.push_back("later 110");
-    EXPECT_EQ(steps.take(), armed) << c.name;
+    EXPECT_EQ(steps.take(), (Log{"unregister all", "overlay on", "later 110"})) << c.name;
     EXPECT_EQ(file.writes, Log{}) << c.name;
     ASSERT_EQ(steps.pendingCapture, c.key) << c.name;
 
-    if (c.viewClosesMeanwhile) control.setCaptureView(nullptr);
+    if (c.viewClosesMeanwhile) {
+      steps.settingsVisible = false;
+      control.setCaptureView(nullptr);
+    }
     control.completeCapture(*steps.pendingCapture);
     EXPECT_EQ(steps.take(), c.completion) << c.name;
     EXPECT_EQ(file.writes, Log{"自定义热键=" + std::to_string(c.key)}) << c.name;
@@ -493,6 +501,73 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
     // The capture is over: the next key is only activity.
     control.plainKey(66);
     EXPECT_EQ(steps.take(), Log{}) << c.name;
+  }
+}
+
+// The settings window closed while waiting for a key: no later key becomes
+// the hotkey, and the hotkey the capture took away comes back, whether the
+// next key or the next tick notices first.
+TEST_F(ScreensaverControlTest, ACaptureEndsWithItsSettingsWindow) {
+  for (const bool keyFirst : {true, false}) {
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
+    control.beginCapture();
+    steps.take();
+    steps.settingsVisible = false;
+    control.setCaptureView(nullptr);
+    if (keyFirst) {
+      control.plainKey('A');
+    } else {
+      tick();
+    }
+    EXPECT_FALSE(state.hotkeyCaptureArmed) << keyFirst;
+    EXPECT_EQ(steps.pendingCapture, std::nullopt) << keyFirst;
+    EXPECT_EQ(steps.take().front(), "register 122") << keyFirst;
+    control.plainKey('B');
+    EXPECT_EQ(steps.pendingCapture, std::nullopt) << keyFirst;
+    EXPECT_TRUE(file.writes.empty() || file.writes.back().rfind("自定义热键", 0) != 0);
+  }
+}
+
+// 是否密码 changed by another process (Tessaly.scr /c) or in the file reaches
+// the gate's next decision; an absent key leaves the switch as it was.
+TEST_F(ScreensaverControlTest, ThePasswordSwitchIsReadFromTheFileAtEachDecision) {
+  const struct {
+    const char* name;
+    bool inMemory;
+    std::optional<std::string> inFile;
+    bool asks;
+  } cases[] = {
+      {"turned on in the file", false, "真", true},
+      {"turned off in the file", true, "假", false},
+      {"absent, on in memory", true, std::nullopt, true},
+      {"absent, off in memory", false, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file = testing::FakeSettingsFile{};
+    if (c.inFile) file.write("是否密码", *c.inFile);
+    settings.passwordEnabled = c.inMemory;
+    state.screensaverActive = false;
+    control.enter(EntryPath::kTrayMenu);
+    EXPECT_EQ(control.keysLocked(), c.asks) << "the keyboard hook's state";
+    steps.foreground = true;
+    steps.duringPrompt = [&] { control.passwordRefused(); };
+    steps.take();
+    jump(4);
+    const Log log = steps.take();
+    const bool asked = std::find(log.begin(), log.end(), "prompt") != log.end();
+    EXPECT_EQ(asked, c.asks);
+    EXPECT_EQ(state.screensaverActive, c.asks) << "only motion without a password leaves";
+
+    // The hotkey: refused over a locked clock, read again at the press.
+    state.screensaverActive = true;
+    state.pageLoaded = true;
+    if (c.inFile) settings.passwordEnabled = !c.asks;  // memory behind the file
+    control.toggle();
+    EXPECT_EQ(state.screensaverActive, c.asks);
+    if (state.screensaverActive) control.leave(LeavePath::kMotion);
+    steps.take();
   }
 }
 

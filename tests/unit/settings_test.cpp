@@ -202,20 +202,32 @@ TEST_F(SettingsStoreTest, PasswordReadingRules) {
   }
 }
 
-TEST_F(SettingsStoreTest, PasswordIsNeverStoredInTheClear) {
-  store.writePassword("secret");
+TEST_F(SettingsStoreTest, PasswordIsNeverStoredInTheClearNorEmptied) {
+  EXPECT_TRUE(store.writePassword("secret"));
   EXPECT_EQ(file.value("屏保密码"), toHex("<secret>"));
   vault.failProtect = true;
-  store.writePassword("secret");
-  EXPECT_EQ(file.value("屏保密码"), "");
+  EXPECT_FALSE(store.writePassword("other"));
+  EXPECT_EQ(file.value("屏保密码"), toHex("<secret>")) << "the old value stays";
+  vault.failProtect = false;
+  EXPECT_FALSE(store.writePassword("密码😀")) << "the file's code page cannot hold it";
+  EXPECT_EQ(file.value("屏保密码"), toHex("<secret>"));
 }
 
-TEST_F(SettingsStoreTest, BackupPasswordDefaultsToTheOldMasterAndCanBeTurnedOff) {
-  EXPECT_EQ(store.readBackupPassword(), "k3vt");
+TEST_F(SettingsStoreTest, AFirstRunWhoseProtectionFailsLeavesThePasswordOut) {
+  vault.failProtect = true;
+  store.loadOrCreate(settings);
+  EXPECT_EQ(file.value("屏保密码"), std::nullopt);
+  EXPECT_EQ(file.value("是否密码"), "假");
+}
+
+TEST_F(SettingsStoreTest, BackupPasswordIsOnlyOneTheUserSet) {
+  EXPECT_EQ(store.readBackupPassword(), std::nullopt) << "no built-in backup";
   file.lines = {{"备用密码", ""}};
   EXPECT_EQ(store.readBackupPassword(), std::nullopt);
   file.lines = {{"备用密码", toHex("<other>")}};
   EXPECT_EQ(store.readBackupPassword(), "other");
+  file.lines = {{"备用密码", "spare"}};
+  EXPECT_EQ(store.readBackupPassword(), "spare") << "written by hand, like 屏保密码";
 }
 
 TEST_F(SettingsStoreTest, DisplaySettingsAreReadAsTheLoadWouldLeaveThemWithoutWriting) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/autostart.h"
+#include "settings/folder_trust.h"
 #include "tests/unit/fake_settings_file.h"
 
 namespace tessaly {
@@ -169,6 +170,94 @@ TEST(Autostart, FirstStartRecordsTheSetupsRegistration) {
     // Reading never registers or removes anything.
     EXPECT_EQ(keys.keys[RunScope::Machine].value, c.machine) << c.name;
     EXPECT_EQ(keys.keys[RunScope::User].value, c.user) << c.name;
+  }
+}
+
+// An executable in a folder ordinary accounts may write (per user, portable):
+// never the machine-wide value, which every account's logon would run.
+TEST(Autostart, AWritableFolderGetsOnlyThePerUserValue) {
+  using V = std::optional<std::string>;
+  const struct {
+    const char* name;
+    FakeRunKeys::Key machineBefore, userBefore;
+    AutostartOutcome outcome;
+    V machineAfter, userAfter;
+  } cases[] = {
+      {"per user although the machine key could be written",
+       {},
+       {},
+       AutostartOutcome::RegisteredForUser,
+       {},
+       kCommand},
+      {"an earlier machine-wide value goes",
+       {kCommand},
+       {},
+       AutostartOutcome::RegisteredForUser,
+       {},
+       kCommand},
+      {"nothing when the user key is refused",
+       {},
+       {{}, true},
+       AutostartOutcome::NotRegistered,
+       {},
+       {}},
+  };
+  for (const auto& c : cases) {
+    FakeRunKeys keys;
+    keys.keys[RunScope::Machine] = c.machineBefore;
+    keys.keys[RunScope::User] = c.userBefore;
+    EXPECT_EQ(applyAutostart(true, kExe, keys, false), c.outcome) << c.name;
+    EXPECT_EQ(keys.keys[RunScope::Machine].value, c.machineAfter) << c.name;
+    EXPECT_EQ(keys.keys[RunScope::User].value, c.userAfter) << c.name;
+  }
+}
+
+TEST(FolderTrust, OnlyAFolderNoOrdinaryAccountCanChangeIsProtected) {
+  constexpr std::uint32_t kReadExecute = 0x001200A9;
+  constexpr std::uint32_t kModify = 0x001301BF;
+  constexpr std::uint32_t kFull = 0x001F01FF;
+  constexpr std::uint32_t kGenericWrite = 0x40000000;
+  constexpr std::uint32_t kAddFile = 0x0002;
+  constexpr std::uint32_t kWriteDac = 0x00040000;
+  using T = Trustee;
+  // Program Files as Windows sets it up.
+  const std::vector<AccessEntry> programFiles = {
+      {T::kTrustedInstaller, true, kFull, false}, {T::kSystem, true, kModify, false},
+      {T::kAdministrators, true, kModify, false}, {T::kOther, true, kReadExecute, false},
+      {T::kCreatorOwner, true, 0x10000000, true}, {T::kSystem, true, 0x10000000, true}};
+  const auto with = [&](AccessEntry extra) {
+    auto entries = programFiles;
+    entries.push_back(extra);
+    return entries;
+  };
+  const struct {
+    const char* name;
+    FolderSecurity folder;
+    bool writable;
+  } cases[] = {
+      {"Program Files", {true, true, T::kTrustedInstaller, programFiles}, false},
+      {"owned by the administrators", {true, true, T::kAdministrators, programFiles}, false},
+      {"owned by a user (a per-user folder)", {true, true, T::kOther, programFiles}, true},
+      {"users may add files",
+       {true, true, T::kAdministrators, with({T::kOther, true, kAddFile})},
+       true},
+      {"users may write the access list",
+       {true, true, T::kAdministrators, with({T::kOther, true, kWriteDac})},
+       true},
+      {"users may write, generically",
+       {true, true, T::kAdministrators, with({T::kOther, true, kGenericWrite})},
+       true},
+      {"users' write rights only for what is made inside",
+       {true, true, T::kAdministrators, with({T::kOther, true, kModify, true})},
+       false},
+      {"a deny entry grants nothing",
+       {true, true, T::kAdministrators, with({T::kOther, false, kFull})},
+       false},
+      {"no access list: everyone may", {true, false, T::kAdministrators, {}}, true},
+      {"unreadable", {false, true, T::kAdministrators, programFiles}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(writableByOrdinaryUsers(c.folder), c.writable) << c.name;
   }
 }
 

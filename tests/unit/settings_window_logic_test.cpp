@@ -409,6 +409,54 @@ TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheDe
   }
 }
 
+// A password the file cannot keep exactly, or that cannot be protected, never
+// reaches the file: it keeps the last good one, and the user is told.
+TEST_F(SettingsWindowLogicTest, APasswordThatCannotBeStoredLeavesTheLastGoodOne) {
+  const std::string characters = "信息：|" + std::string(kPasswordCharactersMessage);
+  const std::string notProtected = "信息：|" + std::string(kPasswordNotProtectedMessage);
+  const std::string longest(kPasswordMaxLength, 'x');
+  const struct {
+    const char* name;
+    std::vector<std::string> typed;
+    bool protectFails;
+    std::vector<std::string> messages;
+    std::string box;
+    std::string stored;
+  } cases[] = {
+      {"a character code page 936 lacks", {"密码", "密码😀"}, false, {characters}, "密码", "密码"},
+      {"typed on after the refusal", {"密码😀", "密码1"}, false, {characters}, "密码1", "密码1"},
+      {"the longest password", {longest}, false, {}, longest, longest},
+      {"one character more", {"ab", longest + "y"}, false, {}, "ab", "ab"},
+      {"protection fails", {"ab", "abc"}, true, {notProtected}, "abc", "secret"},
+      {"told once while it keeps failing",
+       {"a", "ab", "abc"},
+       true,
+       {notProtected},
+       "abc",
+       "secret"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file = FakeSettingsFile{};
+    vault.failProtect = false;
+    file.write("是否密码", "真");
+    ASSERT_TRUE(store.writePassword("secret"));
+    services = FakeServices{};
+    view = FakeView{};
+    open();
+    vault.failProtect = c.protectFails;
+    for (const std::string& text : c.typed) {
+      at(C::PasswordEdit).text = text;
+      logic.handle(C::PasswordEdit, E::Changed);
+    }
+    EXPECT_EQ(services.messages, c.messages);
+    EXPECT_EQ(at(C::PasswordEdit).text, c.box);
+    EXPECT_EQ(store.readPassword(), c.stored);
+    EXPECT_NE(stored("屏保密码"), "") << "never emptied";
+  }
+  vault.failProtect = false;
+}
+
 TEST_F(SettingsWindowLogicTest, RefusedRegistryLeavesTheBoxTellingTheTruth) {
   const struct {
     bool ticked;

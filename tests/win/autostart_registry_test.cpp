@@ -13,6 +13,7 @@
 #include "base/handles_win.h"
 #include "base/text_win.h"
 #include "settings/autostart_win.h"
+#include "settings/folder_trust_win.h"
 
 namespace tessaly {
 namespace {
@@ -153,6 +154,23 @@ TEST_F(ScratchRunKeys, ReadsTheValueOfEitherRoot) {
   RegSetKeyValueW(HKEY_LOCAL_MACHINE, widen(path_).c_str(), L"Tessaly", REG_SZ, bare,
                   static_cast<DWORD>(wcslen(bare) * sizeof(wchar_t)));
   EXPECT_EQ(keys_.read(RunScope::Machine), V{"C:\\x.exe"});
+}
+
+// A folder of the user's own, as a portable zip or a per-user install has it:
+// the user may change it, so it is no place for a program every account's
+// logon starts. (Wine keeps no access list given to a new folder, so the
+// protected kind is left to the table of the portable rule.)
+TEST(FolderTrust, AFolderOfTheUsersOwnIsWritableByOrdinaryUsers) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring folder =
+      std::wstring(temp) + L"tessaly-trust-" + std::to_wstring(GetCurrentProcessId());
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const FolderSecurity security = readFolderSecurity(folder);
+  EXPECT_TRUE(security.readable);
+  EXPECT_TRUE(writableByOrdinaryUsers(security));
+  RemoveDirectoryW(folder.c_str());
+  EXPECT_TRUE(writableByOrdinaryUsers(readFolderSecurity(folder))) << "gone: unreadable";
 }
 
 }  // namespace

@@ -60,6 +60,58 @@ TEST(InputHooks, PassOnOnlyPlainKeysAndMouseEventsOtherThanMovement) {
   EXPECT_TRUE(listener.seen.empty());
 }
 
+// A listener whose clock is up with a password, or not.
+class LockableListener final : public InputHooks::Listener {
+ public:
+  bool locked = false;
+  std::vector<std::string> seen;
+  void pointerActivity() override { seen.push_back("activity"); }
+  void plainKey(int vk) override { seen.push_back("key " + std::to_string(vk)); }
+  bool keysLocked() const override { return locked; }
+};
+
+LRESULT keyWithFlags(WPARAM message, DWORD vk, DWORD flags) {
+  KBDLLHOOKSTRUCT record{};
+  record.vkCode = vk;
+  record.flags = flags;
+  return InputHooks::keyboardProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&record));
+}
+
+// A swallowed key returns non-zero without the next hook's call; everything
+// still counts as activity.
+TEST(InputHooks, ALockedClockSwallowsTheDesktopsKeysAndStillCountsThem) {
+  LockableListener listener;
+  InputHooks hooks(listener);
+  hooks.install();
+  const struct {
+    const char* what;
+    bool locked;
+    WPARAM message;
+    DWORD vk;
+    DWORD flags;
+    bool swallowed;
+    const char* seen;
+  } cases[] = {
+      {"Windows key down", true, WM_KEYDOWN, VK_LWIN, 0, true, "key 91"},
+      {"R with Windows held", true, WM_KEYDOWN, 'R', 0, true, "key 82"},
+      {"R up", true, WM_KEYUP, 'R', 0, true, "key 82"},
+      {"Windows key up", true, WM_KEYUP, VK_LWIN, 0, true, "key 91"},
+      {"Alt+Tab", true, WM_SYSKEYDOWN, VK_TAB, LLKHF_ALTDOWN, true, "activity"},
+      {"a letter of the password", true, WM_KEYDOWN, 'S', 0, false, "key 83"},
+      {"Windows key, clock down", false, WM_KEYDOWN, VK_RWIN, 0, false, "key 92"},
+      {"Alt+Tab, clock down", false, WM_SYSKEYDOWN, VK_TAB, LLKHF_ALTDOWN, false, nullptr},
+  };
+  for (const auto& c : cases) {
+    listener.locked = c.locked;
+    listener.seen.clear();
+    EXPECT_EQ(keyWithFlags(c.message, c.vk, c.flags) != 0, c.swallowed) << c.what;
+    EXPECT_EQ(listener.seen, c.seen ? std::vector<std::string>{c.seen} : std::vector<std::string>{})
+        << c.what;
+  }
+  // Right Windows key released after the clock went down: its down passed.
+  EXPECT_EQ(keyWithFlags(WM_KEYUP, VK_RWIN, 0), 0);
+}
+
 // Pumps messages (the hooks run while the thread retrieves them) until the
 // listener has seen something or two seconds have passed.
 bool pumpUntilSeen(const RecordingListener& listener, size_t atLeast) {

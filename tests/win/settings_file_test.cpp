@@ -101,6 +101,64 @@ TEST(DpapiVault, RoundTripsChineseTextAndRejectsForeignBlobs) {
   EXPECT_FALSE(vault.unprotect("not a blob").has_value());
 }
 
+// What code page 936 holds exactly, and what it would only hold by a best-fit
+// neighbour ("ä" as "a") or not at all ("😀" as "?").
+TEST(CodePage936, ExactConversionRefusesWhatTheCodePageCannotHold) {
+  const struct {
+    const char* text;
+    std::optional<std::string> exact;
+  } cases[] = {
+      {"", std::string()},
+      {"k3vt", std::string("k3vt")},
+      {"密码", std::string("\xc3\xdc\xc2\xeb")},
+      {"é", std::string("\xa8\xa6")},  // a pinyin letter the code page has
+      {"ä", std::nullopt},             // best fit would give "a"
+      {"密码😀", std::nullopt},         // beyond the basic plane
+      {"€", std::string("\x80")},      // Windows' code page 936 has the euro sign
+      {"\xff\xfe", std::nullopt},      // not UTF-8 at all
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(utf8ToGbkExact(c.text), c.exact) << c.text;
+  }
+  // The everyday conversion never picks a best-fit neighbour either.
+  EXPECT_EQ(utf8ToGbk("Käse"), "K?se");
+}
+
+// A password that cannot be protected, or that code page 936 cannot hold,
+// never reaches the file: it keeps the bytes it had.
+TEST(ProfileFile, APasswordThatCannotBeStoredLeavesTheFileAsItWas) {
+  class FailingVault final : public PasswordVault {
+   public:
+    std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
+    std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
+  };
+  TempFolder folder;
+  const std::string path = folder.path() + "\\config.ini";
+  ProfileFile file(path);
+  DpapiVault vault;
+  SettingsStore store(file, vault);
+  ASSERT_TRUE(store.writePassword("secret"));
+  const std::string before = fileBytes(path);
+
+  FailingVault failing;
+  SettingsStore failingStore(file, failing);
+  EXPECT_FALSE(failingStore.writePassword("other"));
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_FALSE(store.writePassword("密码😀"));
+  EXPECT_FALSE(store.writePassword("Käse"));
+  EXPECT_EQ(fileBytes(path), before);
+  EXPECT_FALSE(vault.protect("Käse").has_value()) << "never protected by its best fit";
+  EXPECT_EQ(store.readPassword(), "secret");
+
+  // A first run whose protection fails leaves the password out altogether.
+  TempFolder other;
+  ProfileFile otherFile(other.path() + "\\config.ini");
+  SettingsStore firstRun(otherFile, failing);
+  AppSettings settings;
+  firstRun.loadOrCreate(settings);
+  EXPECT_EQ(otherFile.read("屏保密码", "<absent>"), "<absent>");
+}
+
 TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
   TempFolder program;
   TempFolder appData;

@@ -177,7 +177,14 @@ TEST_F(ComponentTest, AFixedVersionFolderNamedByTheEnvironmentComesBeforeTheInst
       {"relative to the program", "fakeruntime\\120.0.2210.91", false, "1"},
       {"a folder without the library: the installed runtime", hollow.path(), true, "0"},
       {"a folder without the library, nothing installed", hollow.path(), false, "none"},
+      // Relative to whatever the current drive is: never used.
+      {"rooted without a drive", fixed.path().substr(2), false, "none"},
+      {"a drive without a root", fixed.path().substr(0, 2) + fixed.path().substr(3), false, "none"},
   };
+  // From the drive's root, "C:x" and "\\x" would both lead to the folder.
+  wchar_t saved[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  SetCurrentDirectoryW(widen(fixed.path().substr(0, 3)).c_str());
   for (const auto& c : cases) {
     runtime_.clearRegistry();
     if (c.installed) runtime_.install();
@@ -191,6 +198,25 @@ TEST_F(ComponentTest, AFixedVersionFolderNamedByTheEnvironmentComesBeforeTheInst
       EXPECT_EQ(lastRequestedType(runtime_), c.type) << c.name;
     }
   }
+  SetCurrentDirectoryW(saved);
+}
+
+// A runtime folder in the registry that is not absolute would be looked for
+// from the current folder, where anyone may have put a library of that name.
+TEST_F(ComponentTest, ARelativeRuntimeFolderInTheRegistryIsNeverUsed) {
+  const std::string program = runDirectory();
+  wchar_t saved[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, saved);
+  SetCurrentDirectoryW(widen(program).c_str());  // where the relative name would lead
+  runtime_.clearRegistry();
+  runtime_.setVersion(testing::Hive::Machine, "120.0.2210.91");
+  runtime_.setFolder(testing::Hive::Machine, "fakeruntime\\120.0.2210.91");
+  EXPECT_FALSE(component::checkRuntime());
+  EXPECT_TRUE(EnvironmentRef::create(optionsFor(data_.path())).empty());
+  // The same folder named in full is found.
+  runtime_.install();
+  EXPECT_TRUE(component::checkRuntime());
+  SetCurrentDirectoryW(saved);
 }
 
 TEST_F(ComponentTest, EnvironmentGetsTheUserDataFolderAsUnicode) {
@@ -434,6 +460,25 @@ TEST(ComponentLibraryDeathTest, AMissingLibraryOrExportEndsTheProcessNamingBoth)
         ComponentLibrary(stranger).resolve("edgeview_CreateEnvironment");
       },
       ::testing::ExitedWithCode(1), "EmbeddedBrowserWebView.dll.*edgeview_CreateEnvironment");
+}
+
+// The component is loaded from beside the program only: a library of its name
+// in the current folder (Downloads, beside the portable zip) is never loaded.
+TEST(ComponentLibraryDeathTest, ALibraryInTheCurrentFolderIsNotTheComponent) {
+  TESSALY_WEBVIEW_REQUIRE_DISPLAY();  // for the message box
+  ScratchFolder downloads;
+  const std::string planted = "planted-edgeview.dll";
+  ASSERT_TRUE(CopyFileW(
+      widen(testing::builtRuntimeFolder() + "\\EBWebView\\x64\\EmbeddedBrowserWebView.dll").c_str(),
+      widen(downloads.path() + "\\" + planted).c_str(), FALSE));
+  EXPECT_EXIT(
+      {
+        SetCurrentDirectoryW(widen(downloads.path()).c_str());
+        answerTheMessageBox();
+        ComponentLibrary(widen(planted)).resolve("edgeview_RegisterClass");
+      },
+      // "Not found", not "has no such export": the planted file was never loaded.
+      ::testing::ExitedWithCode(1), "找不到组件.*planted-edgeview.dll");
 }
 
 }  // namespace

@@ -118,10 +118,24 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 1 setting AreBrowserAcceleratorKeysEnabled 0",
       bounds(1, clock.cx, clock.cy),
       "view 1 navigate " + address,
-      // The backdrop's view: the window's outer size, no settings changed.
+      // The backdrop's view: the window's outer size, locked down the same way.
       "view 2 created parent=TessalyBackdropWindow",
       bounds(2, 1024, 768),
       "view 2 visible 1",
+      "view 2 setting AreDevToolsEnabled 0",
+      "view 2 setting IsStatusBarEnabled 0",
+      "view 2 setting IsZoomControlEnabled 0",
+      "view 2 setting AreBrowserAcceleratorKeysEnabled 0",
+      "view 2 setting IsScriptEnabled 1",
+      "view 2 setting IsWebMessageEnabled 1",
+      "view 2 setting AreDefaultScriptDialogsEnabled 0",
+      "view 2 setting IsStatusBarEnabled 0",
+      "view 2 setting AreDevToolsEnabled 0",
+      "view 2 setting AreDefaultContextMenusEnabled 0",
+      "view 2 setting AreHostObjectsAllowed 1",
+      "view 2 setting IsZoomControlEnabled 0",
+      "view 2 setting IsBuiltInErrorPageEnabled 1",
+      "view 2 setting AreBrowserAcceleratorKeysEnabled 0",
       "view 2 navigate " + address,
   };
   std::vector<std::string> views;
@@ -166,6 +180,31 @@ TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOw
 
 // With one backdrop (one or two monitors) and with two (three monitors).
 class HostWithBackdrops : public HostTest, public ::testing::WithParamInterface<int> {};
+
+// A page asking for a new window (window.open, a target=_blank link) or
+// starting a download gets neither, from any view, at start-up and after a
+// new entry.
+TEST_P(HostWithBackdrops, EveryViewRefusesNewWindowsAndDownloads) {
+  for (int i = 1; i < GetParam(); ++i) ASSERT_NE(backdrops_.add(nullptr), nullptr);
+  runtime_.install();
+  runtime_.configure("newwindow=request\ndownload=start\n");
+  host_.createWebViews();
+  host_.endWebViews();
+  host_.createWebViews();
+  const int views = 2 * (1 + GetParam());
+  for (int view = 1; view <= views; ++view) {
+    const std::string name = "view " + std::to_string(view);
+    EXPECT_TRUE(runtime_.has(name + " new-window refused")) << name;
+    EXPECT_TRUE(runtime_.has(name + " download cancelled")) << name;
+    EXPECT_TRUE(runtime_.has(name + " setting AreDefaultContextMenusEnabled 0")) << name;
+    EXPECT_TRUE(runtime_.has(name + " setting AreDevToolsEnabled 0")) << name;
+    EXPECT_TRUE(runtime_.has(name + " setting AreBrowserAcceleratorKeysEnabled 0")) << name;
+  }
+  for (const auto& line : runtime_.log()) {
+    EXPECT_EQ(line.find(" opened"), std::string::npos) << line;
+    EXPECT_EQ(line.find(" saved"), std::string::npos) << line;
+  }
+}
 
 TEST_P(HostWithBackdrops, LeavingClosesEveryViewAndEnteringReplacesThemReleasingEachOnce) {
   const int backdrops = GetParam();
@@ -217,8 +256,11 @@ TEST_P(HostWithBackdrops, LeavingClosesEveryViewAndEnteringReplacesThemReleasing
       EXPECT_EQ(runtime_.count(view(old) + " destroyed"), 1) << old;
     }
     EXPECT_EQ(runtime_.count("environment " + std::to_string(entry) + " destroyed"), 1);
+    // Three handlers per view: the navigation's, and the refusals of new
+    // windows and downloads.
     EXPECT_EQ(runtime_.lastLive(), "live environments=1 controllers=" + live + " webviews=" + live +
-                                       " settings=" + live + " handlers=" + live);
+                                       " settings=" + live +
+                                       " handlers=" + std::to_string(3 * perEntry));
     host_.endWebViews();
   }
 
