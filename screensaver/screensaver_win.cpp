@@ -1,6 +1,5 @@
 #include "screensaver/screensaver_win.h"
 
-#include "base/pump_win.h"
 #include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
 
@@ -102,8 +101,11 @@ void Screensaver::endWebViews() {
   host_.endWebViews();
 }
 
-void Screensaver::waitPumpingMessages(unsigned milliseconds) {
-  tessaly::waitPumpingMessages(milliseconds);
+void Screensaver::startLoadCheck(unsigned milliseconds) {
+  // No timer to be had: no close button either; motion and the hotkey still
+  // take the clock down. Running the check at once would find every view
+  // still unmade.
+  loadCheckTimer_.start(milliseconds, [this] { control_.loadCheckDue(); });
 }
 
 void Screensaver::showCloseButton(bool show) {
