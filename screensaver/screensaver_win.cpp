@@ -1,5 +1,6 @@
 #include "screensaver/screensaver_win.h"
 
+#include "base/pump_win.h"
 #include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
 
