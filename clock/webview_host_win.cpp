@@ -10,6 +10,16 @@ namespace {
 
 constexpr char kProfileName[] = "test profile";
 
+// Opaque black: the colour of the windows around the views, and what a view
+// shows until its page has painted, instead of the runtime's white.
+constexpr uint32_t kViewBackground = 0xFF000000;
+
+// The colour through the controller alone can still flicker white before it
+// takes effect; the runtime reads this variable when the environment starts.
+void blackBeforeFirstPaint() {
+  SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF000000");
+}
+
 // The backdrop web views are kept from createWebView's result, and no later
 // event matters to either handler: every other entry stays empty.
 constexpr edgeview_HandlerTable kBackdropHandlerTable{};
@@ -47,6 +57,7 @@ void WebViewHost::createWebViews() {
     registerComponentClasses();
     classesRegistered_ = true;
   }
+  blackBeforeFirstPaint();
   environment_ = EnvironmentRef::create(options);
 
   // At start-up this is where ClockWindow is first made; its creation loads
@@ -76,6 +87,7 @@ void WebViewHost::createWebViews() {
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
                 outer.bottom - outer.top, 0, kProfileName};
     *view = environment_.createWebView(creation, backdropHandler_);
+    view->setDefaultBackground(kViewBackground);
     view->navigate(address);
     ++view;
   }
@@ -93,6 +105,7 @@ void WebViewHost::clockWebViewCreated(edgeview_Handler* self,
 void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   const WebViewRef webView = WebViewRef::shareLent(lent);
   if (webView.empty()) return;
+  webView.setDefaultBackground(kViewBackground);
   lockDownClockView(webView);
   clockWebView_ = webView;
   fitWebViewToClient();

@@ -139,6 +139,10 @@ enum {
   /* (int32_t enabled) -> 1 when set. The browser's own controls together:
    * developer tools, status bar, zoom control and browser accelerator keys. */
   EDGEVIEW_VIEW_SET_BROWSER_CONTROLS = 27,
+  /* (uint32_t argb) -> 1 when set. The colour the view shows where the page
+   * has not painted yet; alpha 0 or 255 only. 0 where the runtime is too old
+   * to have it. */
+  EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND = 45,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };
@@ -161,6 +165,7 @@ typedef int32_t(EDGEVIEW_OP* edgeview_PutSettingsOp)(edgeview_Object* webView,
                                                      const edgeview_ViewSettings* settings);
 typedef int32_t(EDGEVIEW_OP* edgeview_ActionOp)(edgeview_Object* webView);
 typedef int32_t(EDGEVIEW_OP* edgeview_FlagOp)(edgeview_Object* webView, int32_t flag);
+typedef int32_t(EDGEVIEW_OP* edgeview_ColorOp)(edgeview_Object* webView, uint32_t argb);
 
 /* ---- Event handlers ----
  * A handler object is a table pointer followed by the owner's data; the

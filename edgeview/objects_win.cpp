@@ -362,6 +362,19 @@ int32_t EDGEVIEW_OP setBrowserControls(edgeview_Object* handle, int32_t enabled)
   return 1;
 }
 
+int32_t EDGEVIEW_OP setDefaultBackground(edgeview_Object* handle, uint32_t argb) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view) return 0;
+  wv2::Controller* c = view->controller();
+  void* found = nullptr;
+  if (FAILED(c->lpVtbl->QueryInterface(c, wv2::kController2Id, &found)) || !found) return 0;
+  const wv2::ComRef<wv2::Controller2> controller2(static_cast<wv2::Controller2*>(found));
+  const wv2::Color color{static_cast<BYTE>(argb >> 24), static_cast<BYTE>(argb >> 16),
+                         static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)};
+  return SUCCEEDED(controller2->lpVtbl->put_DefaultBackgroundColor(controller2.get(), color)) ? 1
+                                                                                              : 0;
+}
+
 }  // namespace
 
 WebViewObject::WebViewObject(wv2::ComRef<wv2::Controller> controller, edgeview_Handler* handler)
@@ -425,6 +438,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_PUT_SETTINGS] = asOp(&putSettings);
     ops[EDGEVIEW_VIEW_CLOSE] = asOp(&closeWebView);
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
+    ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     return ops;
   }();
   return table.data();

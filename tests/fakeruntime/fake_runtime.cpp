@@ -416,6 +416,7 @@ struct FakeController {
   bool closed = false;
   BOOL visible = TRUE;
   RECT bounds{};
+  wv2::Color background{255, 255, 255, 255};  // the runtime's white
 
   static const wv2::ControllerVtbl* vtbl();
 
@@ -429,7 +430,9 @@ struct FakeController {
   }
 
   static HRESULT STDMETHODCALLTYPE query(wv2::Controller* c, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerId)) {
+    // One method table answers both: the second interface only adds slots.
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerId) ||
+        IsEqualIID(iid, wv2::kController2Id)) {
       *out = c;
       ++self<FakeController>(c)->refs;
       return S_OK;
@@ -487,6 +490,21 @@ struct FakeController {
                  bounds.bottom - bounds.top, SWP_NOACTIVATE);
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE getBackground(wv2::Controller2* c, wv2::Color* color) {
+    *color = self<FakeController>(c)->background;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putBackground(wv2::Controller2* c, wv2::Color color) {
+    auto* controller = self<FakeController>(c);
+    if (controller->closed) {
+      log("view %d late put_DefaultBackgroundColor", controller->id);
+      return S_OK;
+    }
+    if (color.A != 0 && color.A != 255) return E_INVALIDARG;
+    controller->background = color;
+    log("view %d background %02X%02X%02X%02X", controller->id, color.A, color.R, color.G, color.B);
+    return S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE getParentWindow(wv2::Controller* c, HWND* parent) {
     *parent = self<FakeController>(c)->parent;
     return S_OK;
@@ -512,9 +530,21 @@ struct FakeController {
   }
 };
 
+// The first interface's table followed by the second one's two slots.
+struct FakeControllerTable {
+  wv2::ControllerVtbl first;
+  decltype(wv2::Controller2Vtbl::get_DefaultBackgroundColor) getBackground;
+  decltype(wv2::Controller2Vtbl::put_DefaultBackgroundColor) putBackground;
+};
+static_assert(offsetof(FakeControllerTable, putBackground) ==
+              offsetof(wv2::Controller2Vtbl, put_DefaultBackgroundColor));
+
 const wv2::ControllerVtbl* FakeController::vtbl() {
-  static const wv2::ControllerVtbl table = [] {
-    wv2::ControllerVtbl t{};
+  static const FakeControllerTable table = [] {
+    FakeControllerTable all{};
+    all.getBackground = &getBackground;
+    all.putBackground = &putBackground;
+    wv2::ControllerVtbl& t = all.first;
     t.QueryInterface = &query;
     t.AddRef = &addRef;
     t.Release = &release;
@@ -528,9 +558,9 @@ const wv2::ControllerVtbl* FakeController::vtbl() {
     t.NotifyParentWindowPositionChanged = &notifyParentMoved;
     t.Close = &closeCall;
     t.get_CoreWebView2 = &getCoreWebView2;
-    return t;
+    return all;
   }();
-  return &table;
+  return &table.first;
 }
 
 bool FakeWebView::closed() const {
@@ -735,6 +765,11 @@ HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
   log("environment %d requested folder=%s type=%d unknown=%d mode=%s", id,
       userDataFolder ? utf8(userDataFolder).c_str() : "(null)", runtimeType, unknown & 0xff,
       mode.c_str());
+  wchar_t background[32] = {};
+  const DWORD backgroundLength =
+      GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 32);
+  log("environment %d background-variable=%s", id,
+      backgroundLength > 0 && backgroundLength < 32 ? utf8(background).c_str() : "(unset)");
   if (!handler) return E_POINTER;
   if (mode == "fail") return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   holdHandler(handler);

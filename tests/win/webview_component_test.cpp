@@ -324,6 +324,12 @@ TEST_F(ComponentTest, OperationsReachTheRuntimeUntilTheViewIsClosed) {
   EXPECT_TRUE(runtime_.has("view 1 setting AreDefaultContextMenusEnabled 0"));
   EXPECT_TRUE(runtime_.has("view 1 setting IsScriptEnabled 1"));
 
+  // Operation 45: the colour travels as A, R, G, B; a half-transparent one is
+  // refused by the runtime.
+  EXPECT_TRUE(view.setDefaultBackground(0xFF102030));
+  EXPECT_TRUE(runtime_.has("view 1 background FF102030"));
+  EXPECT_FALSE(view.setDefaultBackground(0x80000000));
+
   // Closing ends the view at once; what follows does nothing and does not
   // reach the runtime.
   EXPECT_TRUE(view.close());
@@ -332,6 +338,7 @@ TEST_F(ComponentTest, OperationsReachTheRuntimeUntilTheViewIsClosed) {
   EXPECT_FALSE(view.navigate(address));
   EXPECT_FALSE(view.setBounds({0, 0, 1, 1}));
   EXPECT_FALSE(view.settings());
+  EXPECT_FALSE(view.setDefaultBackground(0xFF000000));
   EXPECT_TRUE(view.close());  // a second close is harmless
   EXPECT_EQ(runtime_.count("view 1 close"), 1);
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});

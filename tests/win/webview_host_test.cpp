@@ -101,6 +101,8 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 1 created parent=TessalyClockWindow",
       bounds(1, clock.cx, clock.cy),
       "view 1 visible 1",
+      // Black before anything else, so that no white shows before the page.
+      "view 1 background FF000000",
       // Operation 27, then the two settings words, before the page loads.
       "view 1 setting AreDevToolsEnabled 0",
       "view 1 setting IsStatusBarEnabled 0",
@@ -122,6 +124,7 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 2 created parent=TessalyBackdropWindow",
       bounds(2, 1024, 768),
       "view 2 visible 1",
+      "view 2 background FF000000",
       "view 2 navigate " + address,
   };
   std::vector<std::string> views;
@@ -133,6 +136,8 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   }
   EXPECT_EQ(views, expected);
 
+  // The variable the runtime reads when its environment starts: black from the first frame.
+  EXPECT_TRUE(runtime_.has("environment 1 background-variable=FF000000"));
   EXPECT_EQ(runtime_.linesStartingWith("environment 1 requested folder=").front(),
             "environment 1 requested folder=" + userDataFolderFor(tempDirectory(), runDirectory()) +
                 " type=0 unknown=1 mode=ok");
