@@ -76,8 +76,9 @@ typedef struct edgeview_EnvironmentOptions {
 } edgeview_EnvironmentOptions;
 
 /* Where a new web view goes: a child of `parent` at the given client-area
- * bounds. flags is reserved (0). profileName is accepted and not used: every
- * web view of an environment shares its one profile in userDataFolder. */
+ * bounds. flags is reserved (0). profileName (UTF-8) names the browser
+ * profile inside userDataFolder where the runtime takes controller options;
+ * NULL, empty or an older runtime: the environment's default profile. */
 typedef struct edgeview_WebViewCreation {
   void* parent; /* HWND */
   int32_t left;

@@ -160,15 +160,35 @@ class Hold {
   Object& object_;
 };
 
-wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWND parent) {
+// Asks for the controller in the named profile where the runtime takes
+// controller options; with no name, or a runtime without them, in the
+// environment's default profile.
+HRESULT startController(wv2::Environment* env, HWND parent, const char* profileName,
+                        wv2::ControllerCompletedHandler* handler) {
+  void* found = nullptr;
+  if (profileName && *profileName &&
+      SUCCEEDED(env->lpVtbl->QueryInterface(env, wv2::kEnvironment10Id, &found)) && found) {
+    const wv2::ComRef<wv2::Environment10> env10(static_cast<wv2::Environment10*>(found));
+    wv2::ComRef<wv2::ControllerOptions> options;
+    if (SUCCEEDED(env10->lpVtbl->CreateCoreWebView2ControllerOptions(env10.get(), options.put())) &&
+        options &&
+        SUCCEEDED(options->lpVtbl->put_ProfileName(options.get(), toWide(profileName).c_str()))) {
+      return env10->lpVtbl->CreateCoreWebView2ControllerWithOptions(env10.get(), parent,
+                                                                    options.get(), handler);
+    }
+  }
+  return env->lpVtbl->CreateCoreWebView2Controller(env, parent, handler);
+}
+
+wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWND parent,
+                                             const char* profileName) {
   wv2::Environment* env = environment.environment();
   if (!env) return {};
   Hold hold(environment);
   ControllerCompletion* completion =
       ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
   wv2::ComRef<wv2::Controller> controller;
-  if (SUCCEEDED(
-          env->lpVtbl->CreateCoreWebView2Controller(env, parent, completion->asInterface())) &&
+  if (SUCCEEDED(startController(env, parent, profileName, completion->asInterface())) &&
       pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
     controller = completion->takeResult();
   }
@@ -185,7 +205,8 @@ int32_t EDGEVIEW_OP createWebView(edgeview_Object* handle, const edgeview_WebVie
     const HWND parent = static_cast<HWND>(creation->parent);
     if (!IsWindow(parent)) return 0;
 
-    wv2::ComRef<wv2::Controller> controller = awaitController(*environment, parent);
+    wv2::ComRef<wv2::Controller> controller =
+        awaitController(*environment, parent, creation->profileName);
     if (!controller) return 0;
     const RECT bounds{creation->left, creation->top, creation->left + creation->width,
                       creation->top + creation->height};

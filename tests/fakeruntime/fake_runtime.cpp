@@ -674,6 +674,56 @@ FakeController* makeController(HWND parent) {
   return controller;
 }
 
+// ---- Controller options: only the profile name is kept ----
+
+struct FakeControllerOptions {
+  const wv2::ControllerOptionsVtbl* lpVtbl;
+  ULONG refs;
+  std::wstring profileName;
+
+  static HRESULT STDMETHODCALLTYPE query(wv2::ControllerOptions* o, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerOptionsId)) {
+      *out = o;
+      ++self<FakeControllerOptions>(o)->refs;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  static ULONG STDMETHODCALLTYPE addRef(wv2::ControllerOptions* o) {
+    return ++self<FakeControllerOptions>(o)->refs;
+  }
+  static ULONG STDMETHODCALLTYPE release(wv2::ControllerOptions* o) {
+    auto* options = self<FakeControllerOptions>(o);
+    const ULONG left = --options->refs;
+    if (left == 0) delete options;
+    return left;
+  }
+  static HRESULT STDMETHODCALLTYPE getProfileName(wv2::ControllerOptions* o, LPWSTR* out) {
+    const std::wstring& name = self<FakeControllerOptions>(o)->profileName;
+    auto* copy = static_cast<wchar_t*>(CoTaskMemAlloc((name.size() + 1) * sizeof(wchar_t)));
+    if (!copy) return E_OUTOFMEMORY;
+    std::copy(name.c_str(), name.c_str() + name.size() + 1, copy);
+    *out = copy;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putProfileName(wv2::ControllerOptions* o, LPCWSTR name) {
+    self<FakeControllerOptions>(o)->profileName = name ? name : L"";
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE getPrivate(wv2::ControllerOptions*, BOOL* out) {
+    *out = FALSE;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putPrivate(wv2::ControllerOptions*, BOOL) { return E_NOTIMPL; }
+};
+
+const wv2::ControllerOptionsVtbl kControllerOptionsVtbl{
+    &FakeControllerOptions::query,          &FakeControllerOptions::addRef,
+    &FakeControllerOptions::release,        &FakeControllerOptions::getProfileName,
+    &FakeControllerOptions::putProfileName, &FakeControllerOptions::getPrivate,
+    &FakeControllerOptions::putPrivate};
+
 // ---- Environment ----
 
 struct FakeEnvironment {
@@ -683,7 +733,10 @@ struct FakeEnvironment {
   std::vector<wv2::ControllerCompletedHandler*> neverAnswered;
 
   static HRESULT STDMETHODCALLTYPE query(wv2::Environment* e, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kEnvironmentId)) {
+    // An older runtime has no controller options: "options=none" in the settings.
+    const bool withOptions = setting("options") != "none";
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kEnvironmentId) ||
+        (withOptions && IsEqualIID(iid, wv2::kEnvironment10Id))) {
       *out = e;
       ++self<FakeEnvironment>(e)->refs;
       return S_OK;
@@ -736,6 +789,21 @@ struct FakeEnvironment {
     }
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE createOptions(wv2::Environment10*,
+                                                 wv2::ControllerOptions** out) {
+    if (!out) return E_POINTER;
+    *out = reinterpret_cast<wv2::ControllerOptions*>(
+        new FakeControllerOptions{&kControllerOptionsVtbl, 1, {}});
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE
+  createControllerWithOptions(wv2::Environment10* e, HWND parent, wv2::ControllerOptions* options,
+                              wv2::ControllerCompletedHandler* handler) {
+    auto* environment = self<FakeEnvironment>(e);
+    log("environment %d controller-profile=%s", environment->id,
+        options ? utf8(self<FakeControllerOptions>(options)->profileName).c_str() : "(none)");
+    return createController(reinterpret_cast<wv2::Environment*>(e), parent, handler);
+  }
   static HRESULT STDMETHODCALLTYPE browserVersion(wv2::Environment*, LPWSTR* out) {
     std::wstring folder = ownFolder();  // <version>\EBWebView\x64
     for (int i = 0; i < 2; ++i) folder.resize(folder.find_last_of(L'\\'));
@@ -748,14 +816,31 @@ struct FakeEnvironment {
   }
 };
 
-const wv2::EnvironmentVtbl kEnvironmentVtbl{&FakeEnvironment::query,
-                                            &FakeEnvironment::addRef,
-                                            &FakeEnvironment::release,
-                                            &FakeEnvironment::createController,
-                                            reinterpret_cast<void*>(&notImplemented),
-                                            &FakeEnvironment::browserVersion,
-                                            reinterpret_cast<void*>(&notImplemented),
-                                            reinterpret_cast<void*>(&notImplemented)};
+// The first interface's table, then the slots up to the tenth one's.
+struct FakeEnvironmentTable {
+  wv2::EnvironmentVtbl first;
+  void* slots8to19[12];
+  decltype(wv2::Environment10Vtbl::CreateCoreWebView2ControllerOptions) createOptions;
+  decltype(wv2::Environment10Vtbl::CreateCoreWebView2ControllerWithOptions) createWithOptions;
+  void* compositionWithOptions;
+};
+static_assert(offsetof(FakeEnvironmentTable, createWithOptions) ==
+              offsetof(wv2::Environment10Vtbl, CreateCoreWebView2ControllerWithOptions));
+
+const FakeEnvironmentTable kEnvironmentTable = [] {
+  FakeEnvironmentTable t{
+      {&FakeEnvironment::query, &FakeEnvironment::addRef, &FakeEnvironment::release,
+       &FakeEnvironment::createController, reinterpret_cast<void*>(&notImplemented),
+       &FakeEnvironment::browserVersion, reinterpret_cast<void*>(&notImplemented),
+       reinterpret_cast<void*>(&notImplemented)},
+      {},
+      &FakeEnvironment::createOptions,
+      &FakeEnvironment::createControllerWithOptions,
+      reinterpret_cast<void*>(&notImplemented)};
+  for (void*& slot : t.slots8to19) slot = reinterpret_cast<void*>(&notImplemented);
+  return t;
+}();
+const wv2::EnvironmentVtbl& kEnvironmentVtbl = kEnvironmentTable.first;
 
 HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
                           wv2::EnvironmentCompletedHandler* handler) {

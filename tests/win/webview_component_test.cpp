@@ -207,6 +207,43 @@ TEST_F(ComponentTest, EnvironmentGetsTheUserDataFolderAsUnicode) {
   EXPECT_EQ(environment.browserVersion(), "120.0.2210.91");
 }
 
+TEST_F(ComponentTest, TheProfileNameReachesTheRuntimeWhereItTakesControllerOptions) {
+  TESSALY_WEBVIEW_REQUIRE_DISPLAY();
+  const struct {
+    const char* name;
+    const char* config;
+    const char* profile;
+    std::vector<std::string> profiles;  // what the runtime was told, per view
+  } cases[] = {
+      {"named", "", "test profile", {"test profile"}},
+      {"named in Chinese", "", "时钟", {"时钟"}},
+      {"no name: the default profile", "", nullptr, {}},
+      {"empty: the default profile", "", "", {}},
+      {"a runtime without options: the default profile", "options=none\n", "test profile", {}},
+  };
+  runtime_.install();
+  for (const auto& c : cases) {
+    runtime_.configure(c.config);
+    const std::size_t logged = runtime_.log().size();
+    ParentWindow parent(400, 300);
+    CountingHandler handler;
+    const EnvironmentRef environment = EnvironmentRef::create(optionsFor(data_.path()));
+    edgeview_WebViewCreation creation = creationIn(parent.hwnd(), 400, 300);
+    creation.profileName = c.profile;
+    const WebViewRef view = environment.createWebView(creation, handler);
+    EXPECT_FALSE(view.empty()) << c.name;
+    std::vector<std::string> profiles;
+    const std::vector<std::string> log = runtime_.log();
+    const std::string mark = " controller-profile=";
+    for (std::size_t i = logged; i < log.size(); ++i) {
+      const std::size_t at = log[i].find(mark);
+      if (at != std::string::npos) profiles.push_back(log[i].substr(at + mark.size()));
+    }
+    EXPECT_EQ(profiles, c.profiles) << c.name;
+    view.close();
+  }
+}
+
 TEST_F(ComponentTest, FailuresLeaveTheWrappersEmptyAndTheHandlerUncalled) {
   TESSALY_WEBVIEW_REQUIRE_DISPLAY();
   runtime_.install();

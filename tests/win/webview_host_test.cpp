@@ -136,6 +136,9 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   }
   EXPECT_EQ(views, expected);
 
+  // Both views in the named profile, not the runtime's default one.
+  EXPECT_EQ(runtime_.linesStartingWith("environment 1 controller-profile="),
+            (std::vector<std::string>(2, "environment 1 controller-profile=test profile")));
   // The variable the runtime reads when its environment starts: black from the first frame.
   EXPECT_TRUE(runtime_.has("environment 1 background-variable=FF000000"));
   EXPECT_EQ(runtime_.linesStartingWith("environment 1 requested folder=").front(),
