@@ -81,6 +81,11 @@ class WebViewHost {
   ClockWindow& clockWindow_;
   BackdropWindows& backdropWindows_;
   bool classesRegistered_ = false;
+  // Counts entries and leaves. Each creation step waits, pumping messages, and
+  // a leave (or a leave and a new entry) can run inside that wait: what a step
+  // made for an entry that is over by then is closed at once.
+  unsigned entry_ = 0;
+  unsigned clockViewEntry_ = 0;  // the entry the clock view is being made for
   std::string userDataFolder_;
   // The handlers are declared before the web views: the component may call a
   // handler for as long as a web view made with it lives.

@@ -22,10 +22,12 @@
 //
 // fakeruntime.cfg in the same folder, lines of key=value, changes its
 // behaviour:
-//   environment=ok|fail|error|never   fail: the export returns an error;
+//   environment=ok|fail|error|never|slow   fail: the export returns an error;
 //                                     error: the completion reports one;
-//                                     never: the completion never comes
-//   controller=ok|fail|error|never|sync   sync: completes inside the call
+//                                     never: the completion never comes;
+//                                     slow: it comes 400 ms later
+//   controller=ok|fail|error|never|sync|slow   sync: completes inside the call
+//   options=ok|none                   none: no controller options (an older runtime)
 //   navigation=ok|fail|error          fail: Navigate returns an error;
 //                                     error: the navigation completes unsuccessfully
 #include <windows.h>
@@ -36,6 +38,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -166,7 +169,32 @@ LRESULT CALLBACK dispatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+HWND dispatcherWindow();
+
+// A completion that keeps the program waiting, as a busy machine's runtime
+// does: delivered `milliseconds` from now.
+constexpr unsigned kSlowMs = 400;
+
+void laterBy(unsigned milliseconds, std::function<void()> task) {
+  static std::map<UINT_PTR, std::function<void()>*> waiting;
+  const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    const auto found = waiting.find(id);
+    if (found == waiting.end()) return;
+    std::function<void()>* due = found->second;
+    waiting.erase(found);
+    (*due)();
+    delete due;
+  });
+  waiting[id] = new std::function<void()>(std::move(task));
+}
+
 void later(std::function<void()> task) {
+  PostMessageW(dispatcherWindow(), kRunTask, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
+HWND dispatcherWindow() {
   static HWND dispatcher = [] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &dispatcherProc;
@@ -176,8 +204,7 @@ void later(std::function<void()> task) {
     return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                            wc.hInstance, nullptr);
   }();
-  PostMessageW(dispatcher, kRunTask, 0,
-               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+  return dispatcher;
 }
 
 // A COM object of ours: the interface first, then a reference count.
@@ -784,6 +811,8 @@ struct FakeEnvironment {
     };
     if (mode == "sync") {
       complete();
+    } else if (mode == "slow") {
+      laterBy(kSlowMs, complete);
     } else {
       later(complete);
     }
@@ -868,7 +897,14 @@ HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
   }
   // The runtime makes the folder; a test looks at its name.
   if (userDataFolder) CreateDirectoryW(userDataFolder, nullptr);
-  later([handler, id] {
+  const auto deliver = [slow = mode == "slow"](std::function<void()> task) {
+    if (slow) {
+      laterBy(kSlowMs, std::move(task));
+    } else {
+      later(std::move(task));
+    }
+  };
+  deliver([handler, id] {
     auto* environment = new FakeEnvironment{&kEnvironmentVtbl, 1, id, {}};
     ++live.environments;
     log("environment %d created", id);
