@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "app/app_state.h"
+#include "app/display_change_win.h"
 #include "app/single_instance_win.h"
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
@@ -79,6 +80,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   bool clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
   void layoutBackdropWindow(BackdropWindow& backdrop);
+  // The monitors changed: measures, ClockWindow's layout and a backdrop per
+  // further monitor anew; while the clock is up, each with its clock.
+  void followDisplays();
   void layoutClockWindow();
   void applyDefaults();
 
@@ -101,6 +105,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // The prompt's own shadow record, zeroed until the prompt first opens.
   ShadowInfo passwordShadow_{};
   PasswordWindow passwordWindow_{passwordShadow_};
+  DisplayChangeFollower displayChange_{[this] { followDisplays(); }};
   // Created anew at each "设置"; its hotkey button starts the capture.
   SettingsWindow settingsWindow_{state_.settings, store_, [this] { beginHotkeyCapture(); }};
 };
