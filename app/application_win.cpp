@@ -35,7 +35,15 @@ void Application::startUp() {
     });
     if (backdrop) backdrop->placeOnMonitor(placement);
   }
+  // The start shows the clock as an entry does: every clock window topmost,
+  // so that neither the taskbar nor another window comes above them.
+  for (const BackdropWindow& backdrop : backdropWindows_) {
+    SetWindowPos(backdrop.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   createWebViews();
+  SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int Application::run() {

@@ -7,15 +7,17 @@
 // Windows unit tests feed changed lists to the rebuild.)
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { startDisplay, Session, waitFor, sleep } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import { haveRuntime, installRuntime } from './lib/runtime.mjs';
-import { clockWindows, dismissClock, postTo, trayIconYellowPixels, trayCallback, mouse } from './lib/clock_screen.mjs';
+import {
+  clockWindows, dismissClock, postTo, trayIconYellowPixels, trayCallback, mouse, helperExe, idleWithIcon,
+} from './lib/clock_screen.mjs';
 
 const WM_DISPLAYCHANGE = 0x007e;
 const magenta = '255,0,255';
 
 let display;
-before(async () => { if (haveRuntime()) display = await startDisplay(); });
+before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
 
 const navigated = (lines) => lines.filter((l) => / navigate /.test(l)).length;
@@ -63,6 +65,34 @@ test('a burst of display changes rebuilds once, keeping the clock, its views and
       const again = await clockWindows(s);
       assert.ok((await s.windowInfo(again.clock)).viewable, 'the clock is up again');
       assert.ok((await s.windowInfo(again.backdrops[0])).viewable, 'so is the new backdrop');
+    } finally {
+      await s.close();
+    }
+  });
+
+// Whether each shown window of a class of ours is in the topmost band.
+async function topmost(s, windowClass) {
+  const r = await s.wine([await helperExe('topmost_windows'), windowClass]);
+  assert.equal(r.code, 0, 'topmost_windows');
+  return [...r.stdout.matchAll(/topmost=(\d)/g)].map((m) => m[1] === '1');
+}
+
+test('every clock window is topmost from the start, and a backdrop made while the clock was down is at the next entry',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display);  // no runtime: the program draws its clock itself
+    try {
+      await clockWindows(s);
+      await waitFor(async () => (await topmost(s, 'TessalyClockWindow')).join() === 'true', { what: 'ClockWindow topmost' });
+      assert.deepEqual(await topmost(s, 'TessalyBackdropWindow'), [true], 'the backdrop at start-up');
+
+      await idleWithIcon(s);
+      await dock(s);
+      await sleep(1500);  // rebuilt: a new backdrop, hidden
+      assert.deepEqual(await topmost(s, 'TessalyBackdropWindow'), [], 'nothing shown while the clock is down');
+      await trayCallback(s, mouse.WM_LBUTTONDBLCLK);
+      await waitFor(async () => (await topmost(s, 'TessalyBackdropWindow')).length === 1, { what: 'the new backdrop shown' });
+      assert.deepEqual(await topmost(s, 'TessalyBackdropWindow'), [true], 'the new backdrop after a tray entry');
+      assert.deepEqual(await topmost(s, 'TessalyClockWindow'), [true]);
     } finally {
       await s.close();
     }
