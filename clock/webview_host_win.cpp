@@ -12,21 +12,22 @@ namespace {
 
 constexpr char kProfileName[] = "test profile";
 
-// Opaque black: the colour of the windows around the views, and what a view
-// shows until its page has painted, instead of the runtime's white.
-constexpr uint32_t kViewBackground = 0xFF000000;
-
-// The colour through the controller alone can still flicker white before it
-// takes effect; the runtime reads this variable when the environment starts.
-void blackBeforeFirstPaint() {
-  SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF000000");
-}
-
 // The backdrop web views are kept from createWebView's result, and no later
 // event matters to either handler: every other entry stays empty.
 constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 
 }  // namespace
+
+void blackBeforeFirstPaint() {
+  // The colour through the controller alone can still flicker white before it
+  // takes effect; the runtime reads this variable when the environment starts.
+  SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF000000");
+}
+
+void blackenView(const WebViewRef& view) {
+  // Opaque black, the colour of the windows around the views.
+  view.setDefaultBackground(0xFF000000);
+}
 
 void lockDownClockView(const WebViewRef& view) {
   view.setBrowserControlsEnabled(false);
@@ -103,7 +104,7 @@ void WebViewHost::createWebViews() {
       made.close();
       return;
     }
-    made.setDefaultBackground(kViewBackground);
+    blackenView(made);
     made.navigate(address);
     *view = std::move(made);
     ++view;
@@ -126,7 +127,7 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
     webView.close();  // made for an entry that was left during the wait
     return;
   }
-  webView.setDefaultBackground(kViewBackground);
+  blackenView(webView);
   lockDownClockView(webView);
   clockWebView_ = webView;
   fitWebViewToClient();

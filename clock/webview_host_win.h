@@ -26,6 +26,12 @@ namespace tessaly {
 // and the context menu.
 void lockDownClockView(const WebViewRef& view);
 
+// Every view black until its page paints, instead of the runtime's white: the
+// runtime's variable, set before an environment is created, and each view's
+// own default background, set before it navigates.
+void blackBeforeFirstPaint();
+void blackenView(const WebViewRef& view);
+
 class WebViewHost {
  public:
   // Sets `pageLoaded` when the clock window's view is made or has failed;

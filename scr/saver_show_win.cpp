@@ -79,6 +79,7 @@ bool SaverShow::createWebViews() {
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = folder.c_str();
   registerComponentClasses();
+  blackBeforeFirstPaint();
   environment_ = EnvironmentRef::create(options);
   if (environment_.empty()) return false;
 
@@ -94,6 +95,7 @@ bool SaverShow::createWebViews() {
       window->showClockFace();
       continue;
     }
+    blackenView(view);
     lockDownClockView(view);
     view.navigate(address);
     views_.push_back(std::move(view));
