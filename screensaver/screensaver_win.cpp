@@ -77,8 +77,16 @@ void Screensaver::setClockTopmost() {
 }
 
 void Screensaver::setBackdropsTopmost() {
+  // Every entry raises them, above the taskbar and any other topmost window.
+  // With ClockWindow in the topmost band already they go straight beneath it
+  // (a window placed after a topmost one is topmost too): raised above it,
+  // the backdrop behind the clock would uncover the whole clock for a repaint
+  // once ClockWindow comes back on top, a good part of an entry's time.
+  const HWND clock = clockHwnd();
+  const bool clockTopmost = (GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   for (const BackdropWindow& backdrop : backdropWindows_) {
-    placeTopmost(backdrop.hwnd(), SWP_NOACTIVATE);
+    SetWindowPos(backdrop.hwnd(), clockTopmost ? clock : HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
