@@ -36,7 +36,15 @@ void Application::startUp() {
     });
     if (backdrop) backdrop->placeOnMonitor(placement);
   }
+  // The start shows the clock as an entry does: every clock window topmost,
+  // so that neither the taskbar nor another window comes above them.
+  for (const BackdropWindow& backdrop : backdropWindows_) {
+    SetWindowPos(backdrop.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
   createWebViews();
+  SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 int Application::run() {
@@ -184,7 +192,30 @@ void Application::clockWindowDestroying() {
   screensaver_.stop();
 }
 
+void Application::followDisplays() {
+  // Every view goes first: the windows they live in are made anew.
+  webViewHost_.endWebViews();
+  displayInfo_.findSecondaryMonitor();
+  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  layoutClockWindow();
+  std::vector<Rect> placements = displayInfo_.secondaryMonitors();
+  // One monitor: the backdrop lies behind ClockWindow, on the primary.
+  if (placements.empty()) {
+    placements.push_back(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
+  }
+  const bool up = state_.screensaverActive;
+  backdropWindows_.rebuild(placements, up, [this](BackdropWindow& made) {
+    made.onSized([this] { webViewHost_.backdropSized(); });
+  });
+  if (up) {
+    SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    webViewHost_.createWebViews();
+  }
+}
+
 bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+  displayChange_.notice(message, wParam);
   return tray_.handleMessage(message, wParam, lParam, result);
 }
 

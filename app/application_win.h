@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "app/app_state.h"
+#include "app/display_change_win.h"
 #include "app/single_instance_win.h"
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
@@ -86,6 +87,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void askPassword(const std::function<void()>& accepted, const std::function<void()>& refused);
 
   void layoutBackdropWindow(BackdropWindow& backdrop);
+  // The monitors changed: measures, ClockWindow's layout and a backdrop per
+  // further monitor anew; while the clock is up, each with its clock.
+  void followDisplays();
   void layoutClockWindow();
   void applyDefaults();
 
@@ -111,6 +115,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // The open prompt came from the loading screen's 关闭: the right password
   // ends the program instead of leaving the clock.
   bool endOnPassword_ = false;
+  DisplayChangeFollower displayChange_{[this] { followDisplays(); }};
   // Created anew at each "设置"; its hotkey button starts the capture.
   SettingsWindow settingsWindow_{state_.settings, store_, [this] { beginHotkeyCapture(); }};
 };

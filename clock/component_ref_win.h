@@ -133,6 +133,11 @@ class WebViewRef : public ComponentRef<EDGEVIEW_CLASS_WEBVIEW> {
     return !empty() && operation<edgeview_FlagOp>(EDGEVIEW_VIEW_SET_BROWSER_CONTROLS)(
                            handle(), enabled ? 1 : 0) != 0;
   }
+  // 0xAARRGGBB, alpha 0 or 255.
+  bool setDefaultBackground(uint32_t argb) const {
+    return !empty() &&
+           operation<edgeview_ColorOp>(EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND)(handle(), argb) != 0;
+  }
 };
 
 class EnvironmentRef : public ComponentRef<EDGEVIEW_CLASS_ENVIRONMENT> {

@@ -1,5 +1,7 @@
 #include "clock/webview_host_win.h"
 
+#include <utility>
+
 #include "app/paths_win.h"
 #include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
@@ -15,6 +17,17 @@ constexpr char kProfileName[] = "test profile";
 constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 
 }  // namespace
+
+void blackBeforeFirstPaint() {
+  // The colour through the controller alone can still flicker white before it
+  // takes effect; the runtime reads this variable when the environment starts.
+  SetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", L"FF000000");
+}
+
+void blackenView(const WebViewRef& view) {
+  // Opaque black, the colour of the windows around the views.
+  view.setDefaultBackground(0xFF000000);
+}
 
 void lockDownClockView(const WebViewRef& view) {
   view.setBrowserControlsEnabled(false);
@@ -40,6 +53,7 @@ WebViewHost::WebViewHost(const AppSettings& settings, bool& pageLoaded, ClockWin
 }
 
 void WebViewHost::createWebViews() {
+  const unsigned entry = ++entry_;
   userDataFolder_ = userDataFolderFor(tempDirectory(), runDirectory());
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = userDataFolder_.c_str();
@@ -47,11 +61,14 @@ void WebViewHost::createWebViews() {
     registerComponentClasses();
     classesRegistered_ = true;
   }
-  environment_ = EnvironmentRef::create(options);
+  blackBeforeFirstPaint();
+  EnvironmentRef environment = EnvironmentRef::create(options);
 
   // At start-up this is where ClockWindow is first made; its creation loads
   // the settings and patches the page before the web views load it.
   if (!clockWindow_.exists()) clockWindow_.create();
+  if (entry != entry_) return;  // left while it was made: it goes here, unused
+  environment_ = std::move(environment);
   if (environment_.empty()) {
     showNativeClocks();
     return;
@@ -64,7 +81,14 @@ void WebViewHost::createWebViews() {
   edgeview_WebViewCreation creation{clockWindow_.hwnd(), 0, 0,           client.right,
                                     client.bottom,       0, kProfileName};
   // The ClockWindow web view is kept only as onClockWebViewCreated receives it.
-  environment_.createWebView(creation, clockHandler_);
+  // A copy of the environment: a new entry inside the wait replaces ours.
+  const EnvironmentRef ours = environment_;
+  // A new entry inside the wait makes its own clock view; ours, coming after
+  // it, must still find itself out of date.
+  const unsigned outerClockViewEntry = std::exchange(clockViewEntry_, entry);
+  ours.createWebView(creation, clockHandler_);
+  clockViewEntry_ = outerClockViewEntry;
+  if (entry != entry_) return;
 
   // Each backdrop's view replaces the one it had; the window's outer size.
   const std::string address = pageAddressOf(clockPagePath());
@@ -75,11 +99,17 @@ void WebViewHost::createWebViews() {
     GetWindowRect(backdrop.hwnd(), &outer);
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
                 outer.bottom - outer.top, 0, kProfileName};
-    *view = environment_.createWebView(creation, backdropHandler_);
+    WebViewRef made = ours.createWebView(creation, backdropHandler_);
+    if (entry != entry_) {
+      made.close();
+      return;
+    }
     // Locked down like the clock's: over a locked clock, a context menu or
     // DevTools on another monitor would be a way past it.
-    lockDownClockView(*view);
-    view->navigate(address);
+    lockDownClockView(made);
+    blackenView(made);
+    made.navigate(address);
+    *view = std::move(made);
     ++view;
   }
 }
@@ -96,6 +126,11 @@ void WebViewHost::clockWebViewCreated(edgeview_Handler* self,
 void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   const WebViewRef webView = WebViewRef::shareLent(lent);
   if (webView.empty()) return;
+  if (clockViewEntry_ != entry_) {
+    webView.close();  // made for an entry that was left during the wait
+    return;
+  }
+  blackenView(webView);
   lockDownClockView(webView);
   clockWebView_ = webView;
   fitWebViewToClient();
@@ -126,6 +161,7 @@ void WebViewHost::fitWebViewToClient() {
 }
 
 void WebViewHost::endWebViews() {
+  ++entry_;  // a creation still waiting finds its entry over
   clockWebView_.close();
   for (const WebViewRef& view : backdropWebViews_) view.close();
   clockNativeClock_.destroy();

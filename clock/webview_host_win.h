@@ -26,6 +26,12 @@ namespace tessaly {
 // and the context menu.
 void lockDownClockView(const WebViewRef& view);
 
+// Every view black until its page paints, instead of the runtime's white: the
+// runtime's variable, set before an environment is created, and each view's
+// own default background, set before it navigates.
+void blackBeforeFirstPaint();
+void blackenView(const WebViewRef& view);
+
 class WebViewHost {
  public:
   // Sets `pageLoaded` when the clock window's view is made or has failed;
@@ -81,6 +87,11 @@ class WebViewHost {
   ClockWindow& clockWindow_;
   BackdropWindows& backdropWindows_;
   bool classesRegistered_ = false;
+  // Counts entries and leaves. Each creation step waits, pumping messages, and
+  // a leave (or a leave and a new entry) can run inside that wait: what a step
+  // made for an entry that is over by then is closed at once.
+  unsigned entry_ = 0;
+  unsigned clockViewEntry_ = 0;  // the entry the clock view is being made for
   std::string userDataFolder_;
   // The handlers are declared before the web views: the component may call a
   // handler for as long as a web view made with it lives.

@@ -14,4 +14,20 @@ BackdropWindow* BackdropWindows::add(Created created) {
   return nullptr;
 }
 
+void BackdropWindows::rebuild(const std::vector<Rect>& placements, bool shown,
+                              const Created& created) {
+  windows_.clear();
+  for (const Rect& placement : placements) {
+    BackdropWindow* made = add(created);
+    if (!made) continue;  // that monitor goes without, as at start-up
+    made->applyLayout(placement);
+    if (shown) {
+      SetWindowPos(made->hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else {
+      ShowWindow(made->hwnd(), SW_HIDE);
+    }
+  }
+}
+
 }  // namespace tessaly

@@ -1,6 +1,6 @@
 // The backdrops: one BackdropWindow for each monitor beside the primary one
 // (a single one when there is no such monitor), each carrying a copy of the
-// clock. They are made once at start-up and kept for the process's life; the
+// clock. They are made at start-up and made anew when the monitors change; the
 // screensaver shows, hides and raises them together, and the web view host
 // puts one web view in each.
 #pragma once
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <list>
+#include <vector>
 
 #include "display/backdrop_window_win.h"
 
@@ -21,6 +22,10 @@ class BackdropWindows {
   // new window, or null when it could not be created, which leaves the list
   // as it was.
   BackdropWindow* add(Created created);
+  // The monitors changed: every backdrop is replaced by one on each of
+  // `placements` (screen rectangles), shown topmost when `shown` and hidden
+  // otherwise. The old windows, and whatever they hold, go first.
+  void rebuild(const std::vector<Rect>& placements, bool shown, const Created& created);
 
   std::size_t size() const { return windows_.size(); }
   bool empty() const { return windows_.empty(); }

@@ -60,7 +60,7 @@ std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors
   std::vector<Rect> placements;
   placements.reserve(nonPrimaryMonitors.size());
   for (const Rect& monitor : nonPrimaryMonitors) {
-    placements.push_back(Rect{monitor.left, 0, monitor.width, monitor.height});
+    placements.push_back(monitor);
   }
   return placements;
 }

@@ -56,9 +56,11 @@ LoadingLayout layoutClock(int displayWidth, int displayHeight, double scaleFacto
 Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor);
 
 // Where the backdrops go, from the monitor rectangles of the non-primary
-// monitors in enumeration order: one backdrop per monitor, at the monitor's
-// left edge and top 0 with the monitor's size (the maximise that follows
-// brings it onto the monitor whatever its top). With no non-primary monitor
+// monitors in enumeration order: one backdrop per monitor, on the monitor's
+// own rectangle, whatever the arrangement (above, below or left of the
+// primary, negative coordinates). The maximise that follows picks the monitor
+// the window overlaps most, so anything short of the whole rectangle can land
+// a backdrop on a neighbour. With no non-primary monitor
 // there is still one backdrop, of no size at (0, 0), which the maximise
 // spreads over the primary monitor.
 std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors);

@@ -76,8 +76,9 @@ typedef struct edgeview_EnvironmentOptions {
 } edgeview_EnvironmentOptions;
 
 /* Where a new web view goes: a child of `parent` at the given client-area
- * bounds. flags is reserved (0). profileName is accepted and not used: every
- * web view of an environment shares its one profile in userDataFolder. */
+ * bounds. flags is reserved (0). profileName (UTF-8) names the browser
+ * profile inside userDataFolder where the runtime takes controller options;
+ * NULL, empty or an older runtime: the environment's default profile. */
 typedef struct edgeview_WebViewCreation {
   void* parent; /* HWND */
   int32_t left;
@@ -143,6 +144,10 @@ enum {
   /* (int32_t enabled) -> 1 when set. The browser's own controls together:
    * developer tools, status bar, zoom control and browser accelerator keys. */
   EDGEVIEW_VIEW_SET_BROWSER_CONTROLS = 27,
+  /* (uint32_t argb) -> 1 when set. The colour the view shows where the page
+   * has not painted yet; alpha 0 or 255 only. 0 where the runtime is too old
+   * to have it. */
+  EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND = 45,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };
@@ -165,6 +170,7 @@ typedef int32_t(EDGEVIEW_OP* edgeview_PutSettingsOp)(edgeview_Object* webView,
                                                      const edgeview_ViewSettings* settings);
 typedef int32_t(EDGEVIEW_OP* edgeview_ActionOp)(edgeview_Object* webView);
 typedef int32_t(EDGEVIEW_OP* edgeview_FlagOp)(edgeview_Object* webView, int32_t flag);
+typedef int32_t(EDGEVIEW_OP* edgeview_ColorOp)(edgeview_Object* webView, uint32_t argb);
 
 /* ---- Event handlers ----
  * A handler object is a table pointer followed by the owner's data; the

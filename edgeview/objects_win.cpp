@@ -161,15 +161,35 @@ class Hold {
   Object& object_;
 };
 
-wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWND parent) {
+// Asks for the controller in the named profile where the runtime takes
+// controller options; with no name, or a runtime without them, in the
+// environment's default profile.
+HRESULT startController(wv2::Environment* env, HWND parent, const char* profileName,
+                        wv2::ControllerCompletedHandler* handler) {
+  void* found = nullptr;
+  if (profileName && *profileName &&
+      SUCCEEDED(env->lpVtbl->QueryInterface(env, wv2::kEnvironment10Id, &found)) && found) {
+    const wv2::ComRef<wv2::Environment10> env10(static_cast<wv2::Environment10*>(found));
+    wv2::ComRef<wv2::ControllerOptions> options;
+    if (SUCCEEDED(env10->lpVtbl->CreateCoreWebView2ControllerOptions(env10.get(), options.put())) &&
+        options &&
+        SUCCEEDED(options->lpVtbl->put_ProfileName(options.get(), toWide(profileName).c_str()))) {
+      return env10->lpVtbl->CreateCoreWebView2ControllerWithOptions(env10.get(), parent,
+                                                                    options.get(), handler);
+    }
+  }
+  return env->lpVtbl->CreateCoreWebView2Controller(env, parent, handler);
+}
+
+wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWND parent,
+                                             const char* profileName) {
   wv2::Environment* env = environment.environment();
   if (!env) return {};
   Hold hold(environment);
   ControllerCompletion* completion =
       ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
   wv2::ComRef<wv2::Controller> controller;
-  if (SUCCEEDED(
-          env->lpVtbl->CreateCoreWebView2Controller(env, parent, completion->asInterface())) &&
+  if (SUCCEEDED(startController(env, parent, profileName, completion->asInterface())) &&
       pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
     controller = completion->takeResult();
   }
@@ -186,7 +206,8 @@ int32_t EDGEVIEW_OP createWebView(edgeview_Object* handle, const edgeview_WebVie
     const HWND parent = static_cast<HWND>(creation->parent);
     if (!IsWindow(parent)) return 0;
 
-    wv2::ComRef<wv2::Controller> controller = awaitController(*environment, parent);
+    wv2::ComRef<wv2::Controller> controller =
+        awaitController(*environment, parent, creation->profileName);
     if (!controller) return 0;
     const RECT bounds{creation->left, creation->top, creation->left + creation->width,
                       creation->top + creation->height};
@@ -363,6 +384,19 @@ int32_t EDGEVIEW_OP setBrowserControls(edgeview_Object* handle, int32_t enabled)
   return 1;
 }
 
+int32_t EDGEVIEW_OP setDefaultBackground(edgeview_Object* handle, uint32_t argb) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view) return 0;
+  wv2::Controller* c = view->controller();
+  void* found = nullptr;
+  if (FAILED(c->lpVtbl->QueryInterface(c, wv2::kController2Id, &found)) || !found) return 0;
+  const wv2::ComRef<wv2::Controller2> controller2(static_cast<wv2::Controller2*>(found));
+  const wv2::Color color{static_cast<BYTE>(argb >> 24), static_cast<BYTE>(argb >> 16),
+                         static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb)};
+  return SUCCEEDED(controller2->lpVtbl->put_DefaultBackgroundColor(controller2.get(), color)) ? 1
+                                                                                              : 0;
+}
+
 }  // namespace
 
 WebViewObject::WebViewObject(wv2::ComRef<wv2::Controller> controller, edgeview_Handler* handler)
@@ -427,6 +461,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_PUT_SETTINGS] = asOp(&putSettings);
     ops[EDGEVIEW_VIEW_CLOSE] = asOp(&closeWebView);
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
+    ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     return ops;
   }();
   return table.data();

@@ -33,6 +33,9 @@ static_assert(sizeof(void*) == 8, "the declarations are checked for 64-bit only"
 
 EDGEVIEW_DECLARE_INTERFACE(Environment);
 EDGEVIEW_DECLARE_INTERFACE(Controller);
+EDGEVIEW_DECLARE_INTERFACE(Controller2);
+EDGEVIEW_DECLARE_INTERFACE(Environment10);
+EDGEVIEW_DECLARE_INTERFACE(ControllerOptions);
 EDGEVIEW_DECLARE_INTERFACE(WebView);
 EDGEVIEW_DECLARE_INTERFACE(Settings);
 EDGEVIEW_DECLARE_INTERFACE(Settings3);
@@ -53,6 +56,15 @@ inline constexpr IID kControllerCompletedHandlerId = {
 // ICoreWebView2Controller
 inline constexpr IID kControllerId = {
     0x4D00C0D1, 0x9434, 0x4EB6, {0x80, 0x78, 0x86, 0x97, 0xA5, 0x60, 0x33, 0x4F}};
+// ICoreWebView2Controller2
+inline constexpr IID kController2Id = {
+    0xC979903E, 0xD4CA, 0x4228, {0x92, 0xEB, 0x47, 0xEE, 0x3F, 0xA9, 0x6E, 0xAB}};
+// ICoreWebView2Environment10
+inline constexpr IID kEnvironment10Id = {
+    0xEE0EB9DF, 0x6F12, 0x46CE, {0xB5, 0x3F, 0x3F, 0x47, 0xB9, 0xC9, 0x28, 0xE0}};
+// ICoreWebView2ControllerOptions
+inline constexpr IID kControllerOptionsId = {
+    0x12AAE616, 0x8CCB, 0x44EC, {0xBC, 0xB3, 0xEB, 0x18, 0x31, 0x88, 0x16, 0x35}};
 // ICoreWebView2
 inline constexpr IID kWebViewId = {
     0x76ECEACB, 0x0462, 0x4D94, {0xAC, 0x83, 0x42, 0x3A, 0x67, 0x93, 0x77, 0x5E}};
@@ -87,6 +99,25 @@ struct EnvironmentVtbl {
   void* remove_NewBrowserVersionAvailable;
 };
 
+// Environment2 to Environment9 add slots 8 to 19, which the component never calls.
+struct Environment10Vtbl {
+  EDGEVIEW_UNKNOWN_SLOTS(Environment10);
+  void* environmentSlots3to19[17];
+  HRESULT(STDMETHODCALLTYPE* CreateCoreWebView2ControllerOptions)
+  (Environment10*, ControllerOptions** options);
+  HRESULT(STDMETHODCALLTYPE* CreateCoreWebView2ControllerWithOptions)
+  (Environment10*, HWND parent, ControllerOptions* options, ControllerCompletedHandler* handler);
+  void* CreateCoreWebView2CompositionControllerWithOptions;
+};
+
+struct ControllerOptionsVtbl {
+  EDGEVIEW_UNKNOWN_SLOTS(ControllerOptions);
+  HRESULT(STDMETHODCALLTYPE* get_ProfileName)(ControllerOptions*, LPWSTR* name);
+  HRESULT(STDMETHODCALLTYPE* put_ProfileName)(ControllerOptions*, LPCWSTR name);
+  HRESULT(STDMETHODCALLTYPE* get_IsInPrivateModeEnabled)(ControllerOptions*, BOOL* enabled);
+  HRESULT(STDMETHODCALLTYPE* put_IsInPrivateModeEnabled)(ControllerOptions*, BOOL enabled);
+};
+
 struct ControllerVtbl {
   EDGEVIEW_UNKNOWN_SLOTS(Controller);
   HRESULT(STDMETHODCALLTYPE* get_IsVisible)(Controller*, BOOL* visible);
@@ -99,6 +130,22 @@ struct ControllerVtbl {
   HRESULT(STDMETHODCALLTYPE* NotifyParentWindowPositionChanged)(Controller*);
   HRESULT(STDMETHODCALLTYPE* Close)(Controller*);
   HRESULT(STDMETHODCALLTYPE* get_CoreWebView2)(Controller*, WebView** webView);
+};
+
+// COREWEBVIEW2_COLOR: four bytes, passed by value (in a register on x64).
+struct Color {
+  BYTE A;
+  BYTE R;
+  BYTE G;
+  BYTE B;
+};
+static_assert(sizeof(Color) == 4);
+
+struct Controller2Vtbl {
+  EDGEVIEW_UNKNOWN_SLOTS(Controller2);
+  void* controllerSlots3to25[23];
+  HRESULT(STDMETHODCALLTYPE* get_DefaultBackgroundColor)(Controller2*, Color* color);
+  HRESULT(STDMETHODCALLTYPE* put_DefaultBackgroundColor)(Controller2*, Color color);
 };
 
 struct WebViewVtbl {
@@ -186,6 +233,13 @@ EDGEVIEW_SLOT(ControllerVtbl, put_Bounds, 6);
 EDGEVIEW_SLOT(ControllerVtbl, get_ParentWindow, 21);
 EDGEVIEW_SLOT(ControllerVtbl, Close, 24);
 EDGEVIEW_SLOT(ControllerVtbl, get_CoreWebView2, 25);
+EDGEVIEW_SLOT(Environment10Vtbl, CreateCoreWebView2ControllerOptions, 20);
+EDGEVIEW_SLOT(Environment10Vtbl, CreateCoreWebView2ControllerWithOptions, 21);
+static_assert(sizeof(Environment10Vtbl) == 23 * sizeof(void*));
+EDGEVIEW_SLOT(ControllerOptionsVtbl, put_ProfileName, 4);
+static_assert(sizeof(ControllerOptionsVtbl) == 7 * sizeof(void*));
+EDGEVIEW_SLOT(Controller2Vtbl, get_DefaultBackgroundColor, 26);
+EDGEVIEW_SLOT(Controller2Vtbl, put_DefaultBackgroundColor, 27);
 static_assert(sizeof(ControllerVtbl) == 26 * sizeof(void*));
 EDGEVIEW_SLOT(WebViewVtbl, get_Settings, 3);
 EDGEVIEW_SLOT(WebViewVtbl, Navigate, 5);

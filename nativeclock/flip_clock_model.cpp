@@ -100,9 +100,29 @@ FlipFrame FlipCard::advance(double nowMs) {
   return frame;
 }
 
+namespace {
+// The page's portrait column: cards of 90 % of the width at most, and of
+// 45 % (two cards) or 30 % (three) of the height, 2 % of the height apart.
+std::vector<CardBox> stackCards(int width, int height, int count) {
+  const double card = std::min(width * 0.9, height * (count == 3 ? 0.30 : 0.45));
+  const double gap = height * 0.02;
+  const double column = count * card + (count - 1) * gap;
+  const int size = 2 * static_cast<int>(std::lround(card / 2));
+  const int left = static_cast<int>(std::lround((width - size) / 2.0));
+  std::vector<CardBox> boxes;
+  for (int i = 0; i < count; ++i) {
+    const double top = (height - column) / 2 + i * (card + gap) + (card - size) / 2;
+    boxes.push_back({left, static_cast<int>(std::lround(top)), size});
+  }
+  return boxes;
+}
+}  // namespace
+
 std::vector<CardBox> layoutCards(int width, int height, bool seconds) {
   const int count = seconds ? 3 : 2;
-  const double card = width * (seconds ? 0.30 : 0.475);
+  if (height >= width) return stackCards(width, height, count);
+  // Capped by 85 % of the height, which only an ultra-wide screen reaches.
+  const double card = std::min(width * (seconds ? 0.30 : 0.475), height * 0.85);
   const double gap = (width - count * card) / (count + 1);
   const int size = 2 * static_cast<int>(std::lround(card / 2));
   const int top = static_cast<int>(std::lround(height * 0.538 - size / 2.0));

@@ -102,10 +102,12 @@ struct CardBox {
   bool operator==(const CardBox&) const = default;
 };
 
-// The page's row of cards: square cards of 30 % of the width with seconds
-// (47.5 % without), spread evenly across the width, their centres at 53.8 % of
-// the height. Sizes are rounded to an even number of pixels so that the middle
-// line falls between two rows.
+// The page's cards. On a screen wider than tall a row: square cards of 30 % of
+// the width with seconds (47.5 % without) but at most 85 % of the height,
+// spread evenly across the width, their centres at 53.8 % of the height. On a
+// screen at least as tall as wide a column, hours above minutes above seconds,
+// centred both ways. Sizes are rounded to an even number of pixels so that the
+// middle line falls between two rows.
 std::vector<CardBox> layoutCards(int width, int height, bool seconds);
 
 }  // namespace tessaly::flipclock

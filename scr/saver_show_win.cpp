@@ -80,6 +80,7 @@ bool SaverShow::createWebViews() {
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = folder.c_str();
   registerComponentClasses();
+  blackBeforeFirstPaint();
   environment_ = EnvironmentRef::create(options);
   if (environment_.empty()) return false;
 
@@ -95,6 +96,7 @@ bool SaverShow::createWebViews() {
       window->showClockFace();
       continue;
     }
+    blackenView(view);
     lockDownClockView(view);
     view.navigate(address);
     views_.push_back(std::move(view));

@@ -43,14 +43,20 @@ void ScreensaverControl::enter(EntryPath path) {
   flags_.screensaverActive = true;
   steps_.showClockWindow(true);
   steps_.showBackdropWindows(true);
-  if (path == EntryPath::kIdle) steps_.setBackdropsTopmost();
+  // Every path: an ordinary window on a monitor (the taskbar above all) would
+  // otherwise come above the backdrops.
+  steps_.setBackdropsTopmost();
   steps_.setClockTopmost();
   const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
   if (hideCursorFirst) steps_.setCursorVisible(false);
   steps_.setTimerPeriod(kActivePeriod);
+  // Counted from the entry, before the views are made: their creation waits
+  // up to its own time-outs, and the check has to fire during it.
+  closeOffered_ = false;
+  if (path != EntryPath::kTrayDoubleClick) steps_.startLoadCheck(kLoadCheckWait);
   steps_.createWebViews();
-  if (!hideCursorFirst) steps_.setCursorVisible(false);
-  if (path != EntryPath::kTrayDoubleClick) loadCheck();
+  // A check that already offered the close button keeps the cursor for it.
+  if (!hideCursorFirst && !closeOffered_) steps_.setCursorVisible(false);
 }
 
 void ScreensaverControl::leave(LeavePath path) {
@@ -76,19 +82,20 @@ void ScreensaverControl::leave(LeavePath path) {
 }
 
 void ScreensaverControl::loadCheck() {
-  if (!flags_.screensaverActive) {
-    steps_.showCloseButton(false);
-    steps_.showHint(false);
-    return;
-  }
-  steps_.waitPumpingMessages(kLoadCheckWait);
-  // The wait handled ticks, hooks and hotkeys: the clock may be gone, or up
-  // again, by now.
-  if (!flags_.pageLoaded && flags_.screensaverActive) {
-    steps_.setCursorVisible(true);
-    steps_.showCloseButton(true);
-    steps_.showHint(true);
-  }
+  if (flags_.screensaverActive) return;  // the entry's own check is pending
+  closeOffered_ = false;
+  steps_.showCloseButton(false);
+  steps_.showHint(false);
+}
+
+void ScreensaverControl::loadCheckDue() {
+  // Ticks, hooks and hotkeys ran since the entry: the clock may be gone, or up
+  // again, by now. Only the latest entry's check is still pending.
+  if (flags_.pageLoaded || !flags_.screensaverActive) return;
+  closeOffered_ = true;
+  steps_.setCursorVisible(true);
+  steps_.showCloseButton(true);
+  steps_.showHint(true);
 }
 
 void ScreensaverControl::toggle() {

@@ -38,7 +38,9 @@ class ScreensaverSteps : public CursorSource {
   virtual void createWebViews() = 0;
   // Also sets pageLoaded.
   virtual void endWebViews() = 0;
-  virtual void waitPumpingMessages(unsigned milliseconds) = 0;
+  // Calls loadCheckDue() from the message loop, `milliseconds` from now; a
+  // check still pending is replaced. The caller returns at once.
+  virtual void startLoadCheck(unsigned milliseconds) = 0;
   // 按钮1 and 透明标签2 of the loading screen.
   virtual void showCloseButton(bool show) = 0;
   virtual void showHint(bool show) = 0;
@@ -64,8 +66,8 @@ class ScreensaverControl {
   ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
                      ScreensaverSteps& steps);
 
-  // Every handler below may run nested inside another one's wait, so each
-  // re-reads the shared flags after waiting.
+  // Every handler below may run nested inside another one's wait (the views'
+  // creation pumps messages), so each re-reads the shared flags after waiting.
 
   // Entry by one of the four paths, after the path's guard: the idle path has
   // none (the tick decided); the tray double-click does nothing while settings
@@ -74,7 +76,11 @@ class ScreensaverControl {
   void requestEntry(EntryPath path);
   void enter(EntryPath path);
   void leave(LeavePath path);
+  // While the clock is down: hides the close button and the hint.
   void loadCheck();
+  // Three seconds after an entry: a clock view still not ready offers the
+  // close button, the hint and the cursor.
+  void loadCheckDue();
 
   // The screensaver hotkey's callback.
   void toggle();
@@ -126,6 +132,8 @@ class ScreensaverControl {
   ActivityMonitor monitor_;
   HotkeyCaptureView* captureView_ = nullptr;
   bool passwordPromptOpen_ = false;
+  // The load check of the current entry has shown the close button.
+  bool closeOffered_ = false;
   std::minstd_rand random_{std::random_device{}()};
 };
 

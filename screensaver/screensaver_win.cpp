@@ -78,8 +78,16 @@ void Screensaver::setClockTopmost() {
 }
 
 void Screensaver::setBackdropsTopmost() {
+  // Every entry raises them, above the taskbar and any other topmost window.
+  // With ClockWindow in the topmost band already they go straight beneath it
+  // (a window placed after a topmost one is topmost too): raised above it,
+  // the backdrop behind the clock would uncover the whole clock for a repaint
+  // once ClockWindow comes back on top, a good part of an entry's time.
+  const HWND clock = clockHwnd();
+  const bool clockTopmost = (GetWindowLongPtrW(clock, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
   for (const BackdropWindow& backdrop : backdropWindows_) {
-    placeTopmost(backdrop.hwnd(), SWP_NOACTIVATE);
+    SetWindowPos(backdrop.hwnd(), clockTopmost ? clock : HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
 }
 
@@ -108,8 +116,11 @@ void Screensaver::endWebViews() {
   host_.endWebViews();
 }
 
-void Screensaver::waitPumpingMessages(unsigned milliseconds) {
-  tessaly::waitPumpingMessages(milliseconds);
+void Screensaver::startLoadCheck(unsigned milliseconds) {
+  // No timer to be had: no close button either; motion and the hotkey still
+  // take the clock down. Running the check at once would find every view
+  // still unmade.
+  loadCheckTimer_.start(milliseconds, [this] { control_.loadCheckDue(); });
 }
 
 void Screensaver::showCloseButton(bool show) {

@@ -64,7 +64,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void setCursorVisible(bool visible) override;
   void createWebViews() override;
   void endWebViews() override;
-  void waitPumpingMessages(unsigned milliseconds) override;
+  void startLoadCheck(unsigned milliseconds) override;
   void showCloseButton(bool show) override;
   void showHint(bool show) override;
   bool settingsWindowVisible() override;
@@ -93,6 +93,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   ScreensaverControl control_;
   InputHooks hooks_{*this};
   OneShotTimer captureTimer_;
+  OneShotTimer loadCheckTimer_;
 };
 
 }  // namespace tessaly

@@ -2,7 +2,7 @@
 //
 //   node bench/screensaver/bench.mjs [--idle-secs 60] [--cycles 100]
 //                                    [--heads 1920x1080,1280x1024,1024x768]
-//   node bench/screensaver/bench.mjs --soak 1000
+//   node bench/screensaver/bench.mjs --soak 1000 [--fast]
 //
 // 1. CPU time of the idle state: the clock is taken down by motion, then the
 //    CPU time of tessaly.exe and of its Wine server is read over --idle-secs.
@@ -12,7 +12,11 @@
 //    of tessaly.exe before and after, and the live runtime objects at the end.
 // --soak N runs only the soak instead: N hotkey cycles, printing before, every
 // 100 cycles and after what tessaly.exe holds (handles, GDI and USER objects,
-// private memory) and the stand-in runtime's live objects.
+// private memory) and the stand-in runtime's live objects. Each count waits
+// until the last entry's three-second load check is over; with --fast the
+// counts are taken in the middle of the toggling instead, every cycle well
+// inside the previous entry's three seconds, where anything an entry holds
+// until its load check falls due would pile up.
 //
 // --heads runs both on a display with those monitors (nested Xephyr, without
 // Wine's virtual desktop); by default one 1920 x 1080 screen.
@@ -37,6 +41,7 @@ const heads = (() => {
 const idleSecs = opt('idle-secs', 60);
 const cycles = opt('cycles', 100);
 const soakCycles = opt('soak', 0);
+const fast = process.argv.includes('--fast');
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -121,7 +126,7 @@ async function soak(display) {
   try {
     await sleep(1000);
     const report = async (label) => {
-      await loadChecksOver();
+      if (!fast) await loadChecksOver();
       console.log(`${label.padEnd(12)} ${formatHoldings(await holdings(s, log))}`);
     };
     await report('before');
@@ -131,7 +136,9 @@ async function soak(display) {
       if (i % 100 === 0 && i < soakCycles) await report(`cycle ${i}`);
     }
     await report(`after ${soakCycles}`);
-    console.log(`soak: ${soakCycles} hotkey cycles in ${((performance.now() - started) / 60000).toFixed(1)} min`);
+    const minutes = (performance.now() - started) / 60000;
+    console.log(`soak${fast ? ' (fast toggling, counted mid-run)' : ''}: ${soakCycles} hotkey cycles in ${minutes.toFixed(1)} min, ` +
+      `${((minutes * 60000) / soakCycles).toFixed(0)} ms per cycle`);
   } finally {
     await s.close();
   }

@@ -75,6 +75,12 @@ for (const c of showCases) {
           { what: 'the page loading in a view' });
         const created = runtimeLog().filter((l) => /^view \d+ created parent=TessalySaverWindow$/.test(l));
         assert.equal(created.length, 1, 'one view on the one monitor');
+        // Black before the page, from the environment's first frame on.
+        const lines = runtimeLog();
+        const view = created[0].match(/^view (\d+)/)[1];
+        assert.ok(lines.indexOf(`view ${view} background FF000000`) >= 0 &&
+          lines.indexOf(`view ${view} background FF000000`) < lines.findIndex((l) => l.startsWith(`view ${view} navigate `)), 'black before navigating');
+        assert.ok(lines.some((l) => /^environment \d+ background-variable=FF000000$/.test(l)), 'the variable set');
       }
       // No second-instance notice: the screensaver runs beside the tray program.
       assert.deepEqual(await s.findWindows('^友情提醒:$'), []);

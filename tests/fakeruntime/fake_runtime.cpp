@@ -22,10 +22,12 @@
 //
 // fakeruntime.cfg in the same folder, lines of key=value, changes its
 // behaviour:
-//   environment=ok|fail|error|never   fail: the export returns an error;
+//   environment=ok|fail|error|never|slow   fail: the export returns an error;
 //                                     error: the completion reports one;
-//                                     never: the completion never comes
-//   controller=ok|fail|error|never|sync   sync: completes inside the call
+//                                     never: the completion never comes;
+//                                     slow: it comes 400 ms later
+//   controller=ok|fail|error|never|sync|slow   sync: completes inside the call
+//   options=ok|none                   none: no controller options (an older runtime)
 //   navigation=ok|fail|error          fail: Navigate returns an error;
 //                                     error: the navigation completes unsuccessfully
 //   newwindow=request                 each navigation also asks for a new window
@@ -41,6 +43,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -172,7 +175,32 @@ LRESULT CALLBACK dispatcherProc(HWND window, UINT message, WPARAM wParam, LPARAM
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
+HWND dispatcherWindow();
+
+// A completion that keeps the program waiting, as a busy machine's runtime
+// does: delivered `milliseconds` from now.
+constexpr unsigned kSlowMs = 400;
+
+void laterBy(unsigned milliseconds, std::function<void()> task) {
+  static std::map<UINT_PTR, std::function<void()>*> waiting;
+  const UINT_PTR id = SetTimer(nullptr, 0, milliseconds, [](HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    const auto found = waiting.find(id);
+    if (found == waiting.end()) return;
+    std::function<void()>* due = found->second;
+    waiting.erase(found);
+    (*due)();
+    delete due;
+  });
+  waiting[id] = new std::function<void()>(std::move(task));
+}
+
 void later(std::function<void()> task) {
+  PostMessageW(dispatcherWindow(), kRunTask, 0,
+               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+}
+
+HWND dispatcherWindow() {
   static HWND dispatcher = [] {
     WNDCLASSW wc{};
     wc.lpfnWndProc = &dispatcherProc;
@@ -182,8 +210,7 @@ void later(std::function<void()> task) {
     return CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                            wc.hInstance, nullptr);
   }();
-  PostMessageW(dispatcher, kRunTask, 0,
-               reinterpret_cast<LPARAM>(new std::function<void()>(std::move(task))));
+  return dispatcher;
 }
 
 // A COM object of ours: the interface first, then a reference count.
@@ -546,6 +573,7 @@ struct FakeController {
   bool closed = false;
   BOOL visible = TRUE;
   RECT bounds{};
+  wv2::Color background{255, 255, 255, 255};  // the runtime's white
 
   static const wv2::ControllerVtbl* vtbl();
 
@@ -559,7 +587,9 @@ struct FakeController {
   }
 
   static HRESULT STDMETHODCALLTYPE query(wv2::Controller* c, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerId)) {
+    // One method table answers both: the second interface only adds slots.
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerId) ||
+        IsEqualIID(iid, wv2::kController2Id)) {
       *out = c;
       ++self<FakeController>(c)->refs;
       return S_OK;
@@ -617,6 +647,21 @@ struct FakeController {
                  bounds.bottom - bounds.top, SWP_NOACTIVATE);
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE getBackground(wv2::Controller2* c, wv2::Color* color) {
+    *color = self<FakeController>(c)->background;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putBackground(wv2::Controller2* c, wv2::Color color) {
+    auto* controller = self<FakeController>(c);
+    if (controller->closed) {
+      log("view %d late put_DefaultBackgroundColor", controller->id);
+      return S_OK;
+    }
+    if (color.A != 0 && color.A != 255) return E_INVALIDARG;
+    controller->background = color;
+    log("view %d background %02X%02X%02X%02X", controller->id, color.A, color.R, color.G, color.B);
+    return S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE getParentWindow(wv2::Controller* c, HWND* parent) {
     *parent = self<FakeController>(c)->parent;
     return S_OK;
@@ -642,9 +687,21 @@ struct FakeController {
   }
 };
 
+// The first interface's table followed by the second one's two slots.
+struct FakeControllerTable {
+  wv2::ControllerVtbl first;
+  decltype(wv2::Controller2Vtbl::get_DefaultBackgroundColor) getBackground;
+  decltype(wv2::Controller2Vtbl::put_DefaultBackgroundColor) putBackground;
+};
+static_assert(offsetof(FakeControllerTable, putBackground) ==
+              offsetof(wv2::Controller2Vtbl, put_DefaultBackgroundColor));
+
 const wv2::ControllerVtbl* FakeController::vtbl() {
-  static const wv2::ControllerVtbl table = [] {
-    wv2::ControllerVtbl t{};
+  static const FakeControllerTable table = [] {
+    FakeControllerTable all{};
+    all.getBackground = &getBackground;
+    all.putBackground = &putBackground;
+    wv2::ControllerVtbl& t = all.first;
     t.QueryInterface = &query;
     t.AddRef = &addRef;
     t.Release = &release;
@@ -658,9 +715,9 @@ const wv2::ControllerVtbl* FakeController::vtbl() {
     t.NotifyParentWindowPositionChanged = &notifyParentMoved;
     t.Close = &closeCall;
     t.get_CoreWebView2 = &getCoreWebView2;
-    return t;
+    return all;
   }();
-  return &table;
+  return &table.first;
 }
 
 bool FakeWebView::closed() const {
@@ -775,6 +832,56 @@ FakeController* makeController(HWND parent) {
   return controller;
 }
 
+// ---- Controller options: only the profile name is kept ----
+
+struct FakeControllerOptions {
+  const wv2::ControllerOptionsVtbl* lpVtbl;
+  ULONG refs;
+  std::wstring profileName;
+
+  static HRESULT STDMETHODCALLTYPE query(wv2::ControllerOptions* o, REFIID iid, void** out) {
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerOptionsId)) {
+      *out = o;
+      ++self<FakeControllerOptions>(o)->refs;
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  static ULONG STDMETHODCALLTYPE addRef(wv2::ControllerOptions* o) {
+    return ++self<FakeControllerOptions>(o)->refs;
+  }
+  static ULONG STDMETHODCALLTYPE release(wv2::ControllerOptions* o) {
+    auto* options = self<FakeControllerOptions>(o);
+    const ULONG left = --options->refs;
+    if (left == 0) delete options;
+    return left;
+  }
+  static HRESULT STDMETHODCALLTYPE getProfileName(wv2::ControllerOptions* o, LPWSTR* out) {
+    const std::wstring& name = self<FakeControllerOptions>(o)->profileName;
+    auto* copy = static_cast<wchar_t*>(CoTaskMemAlloc((name.size() + 1) * sizeof(wchar_t)));
+    if (!copy) return E_OUTOFMEMORY;
+    std::copy(name.c_str(), name.c_str() + name.size() + 1, copy);
+    *out = copy;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putProfileName(wv2::ControllerOptions* o, LPCWSTR name) {
+    self<FakeControllerOptions>(o)->profileName = name ? name : L"";
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE getPrivate(wv2::ControllerOptions*, BOOL* out) {
+    *out = FALSE;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putPrivate(wv2::ControllerOptions*, BOOL) { return E_NOTIMPL; }
+};
+
+const wv2::ControllerOptionsVtbl kControllerOptionsVtbl{
+    &FakeControllerOptions::query,          &FakeControllerOptions::addRef,
+    &FakeControllerOptions::release,        &FakeControllerOptions::getProfileName,
+    &FakeControllerOptions::putProfileName, &FakeControllerOptions::getPrivate,
+    &FakeControllerOptions::putPrivate};
+
 // ---- Environment ----
 
 struct FakeEnvironment {
@@ -784,7 +891,10 @@ struct FakeEnvironment {
   std::vector<wv2::ControllerCompletedHandler*> neverAnswered;
 
   static HRESULT STDMETHODCALLTYPE query(wv2::Environment* e, REFIID iid, void** out) {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kEnvironmentId)) {
+    // An older runtime has no controller options: "options=none" in the settings.
+    const bool withOptions = setting("options") != "none";
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kEnvironmentId) ||
+        (withOptions && IsEqualIID(iid, wv2::kEnvironment10Id))) {
       *out = e;
       ++self<FakeEnvironment>(e)->refs;
       return S_OK;
@@ -832,10 +942,27 @@ struct FakeEnvironment {
     };
     if (mode == "sync") {
       complete();
+    } else if (mode == "slow") {
+      laterBy(kSlowMs, complete);
     } else {
       later(complete);
     }
     return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE createOptions(wv2::Environment10*,
+                                                 wv2::ControllerOptions** out) {
+    if (!out) return E_POINTER;
+    *out = reinterpret_cast<wv2::ControllerOptions*>(
+        new FakeControllerOptions{&kControllerOptionsVtbl, 1, {}});
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE
+  createControllerWithOptions(wv2::Environment10* e, HWND parent, wv2::ControllerOptions* options,
+                              wv2::ControllerCompletedHandler* handler) {
+    auto* environment = self<FakeEnvironment>(e);
+    log("environment %d controller-profile=%s", environment->id,
+        options ? utf8(self<FakeControllerOptions>(options)->profileName).c_str() : "(none)");
+    return createController(reinterpret_cast<wv2::Environment*>(e), parent, handler);
   }
   static HRESULT STDMETHODCALLTYPE browserVersion(wv2::Environment*, LPWSTR* out) {
     std::wstring folder = ownFolder();  // <version>\EBWebView\x64
@@ -849,14 +976,31 @@ struct FakeEnvironment {
   }
 };
 
-const wv2::EnvironmentVtbl kEnvironmentVtbl{&FakeEnvironment::query,
-                                            &FakeEnvironment::addRef,
-                                            &FakeEnvironment::release,
-                                            &FakeEnvironment::createController,
-                                            reinterpret_cast<void*>(&notImplemented),
-                                            &FakeEnvironment::browserVersion,
-                                            reinterpret_cast<void*>(&notImplemented),
-                                            reinterpret_cast<void*>(&notImplemented)};
+// The first interface's table, then the slots up to the tenth one's.
+struct FakeEnvironmentTable {
+  wv2::EnvironmentVtbl first;
+  void* slots8to19[12];
+  decltype(wv2::Environment10Vtbl::CreateCoreWebView2ControllerOptions) createOptions;
+  decltype(wv2::Environment10Vtbl::CreateCoreWebView2ControllerWithOptions) createWithOptions;
+  void* compositionWithOptions;
+};
+static_assert(offsetof(FakeEnvironmentTable, createWithOptions) ==
+              offsetof(wv2::Environment10Vtbl, CreateCoreWebView2ControllerWithOptions));
+
+const FakeEnvironmentTable kEnvironmentTable = [] {
+  FakeEnvironmentTable t{
+      {&FakeEnvironment::query, &FakeEnvironment::addRef, &FakeEnvironment::release,
+       &FakeEnvironment::createController, reinterpret_cast<void*>(&notImplemented),
+       &FakeEnvironment::browserVersion, reinterpret_cast<void*>(&notImplemented),
+       reinterpret_cast<void*>(&notImplemented)},
+      {},
+      &FakeEnvironment::createOptions,
+      &FakeEnvironment::createControllerWithOptions,
+      reinterpret_cast<void*>(&notImplemented)};
+  for (void*& slot : t.slots8to19) slot = reinterpret_cast<void*>(&notImplemented);
+  return t;
+}();
+const wv2::EnvironmentVtbl& kEnvironmentVtbl = kEnvironmentTable.first;
 
 HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
                           wv2::EnvironmentCompletedHandler* handler) {
@@ -866,6 +1010,11 @@ HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
   log("environment %d requested folder=%s type=%d unknown=%d mode=%s", id,
       userDataFolder ? utf8(userDataFolder).c_str() : "(null)", runtimeType, unknown & 0xff,
       mode.c_str());
+  wchar_t background[32] = {};
+  const DWORD backgroundLength =
+      GetEnvironmentVariableW(L"WEBVIEW2_DEFAULT_BACKGROUND_COLOR", background, 32);
+  log("environment %d background-variable=%s", id,
+      backgroundLength > 0 && backgroundLength < 32 ? utf8(background).c_str() : "(unset)");
   if (!handler) return E_POINTER;
   if (mode == "fail") return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   holdHandler(handler);
@@ -879,7 +1028,14 @@ HRESULT createEnvironment(int unknown, int runtimeType, PCWSTR userDataFolder,
   }
   // The runtime makes the folder; a test looks at its name.
   if (userDataFolder) CreateDirectoryW(userDataFolder, nullptr);
-  later([handler, id] {
+  const auto deliver = [slow = mode == "slow"](std::function<void()> task) {
+    if (slow) {
+      laterBy(kSlowMs, std::move(task));
+    } else {
+      later(std::move(task));
+    }
+  };
+  deliver([handler, id] {
     auto* environment = new FakeEnvironment{&kEnvironmentVtbl, 1, id, {}};
     ++live.environments;
     log("environment %d created", id);

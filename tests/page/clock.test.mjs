@@ -132,6 +132,61 @@ describe('clock', () => {
   });
 });
 
+describe('every screen shape', () => {
+  // A margin of at least 2 % of the screen's height above and below every card.
+  const inside = (b, vp) => b.x >= 0 && b.x + b.w <= vp.width && b.y >= 0.02 * vp.height && b.y + b.h <= 0.98 * vp.height;
+  const landscape = [
+    // 16:9, 16:10, 4:3 and 5:4 keep the width shares to the pixel
+    { vp: { width: 1920, height: 1080 }, hm: 0.475 * 1920, hms: 0.3 * 1920 },
+    { vp: { width: 1920, height: 1200 }, hm: 0.475 * 1920, hms: 0.3 * 1920 },
+    { vp: { width: 1024, height: 768 }, hm: 0.475 * 1024, hms: 0.3 * 1024 },
+    { vp: { width: 1280, height: 1024 }, hm: 0.475 * 1280, hms: 0.3 * 1280 },
+    // 21:9 keeps its seconds row, its two cards are capped; 32:9 is capped in both modes
+    { vp: { width: 3440, height: 1440 }, hm: null, hms: 0.3 * 3440 },
+    { vp: { width: 5120, height: 1440 }, hm: null, hms: null },
+  ];
+  for (const c of landscape) {
+    for (const showSecond of [false, true]) {
+      const expected = showSecond ? c.hms : c.hm;
+      it(`${c.vp.width}x${c.vp.height} ${showSecond ? 'with' : 'without'} seconds: a centred row inside the screen`, async () => {
+        const { page } = await open({ time: at(13, 5, 7), viewport: c.vp, info: { ...DEFAULTS, showSecond } });
+        await settle(page);
+        const boxes = await cardBoxes(page);
+        assert.equal(boxes.length, showSecond ? 3 : 2);
+        for (const b of boxes) {
+          assert.ok(inside(b, c.vp), JSON.stringify(b));
+          assert.ok(Math.abs(b.h - b.w) < 1, JSON.stringify(b));
+          if (expected !== null) assert.ok(Math.abs(b.w - expected) < 1, `${b.w} != ${expected}`);
+          assert.ok(Math.abs(b.y - boxes[0].y) < 1, 'one row');
+        }
+        for (let i = 1; i < boxes.length; i++) assert.ok(boxes[i].x >= boxes[i - 1].x + boxes[i - 1].w, 'in order, apart');
+        const left = boxes[0].x, right = c.vp.width - (boxes.at(-1).x + boxes.at(-1).w);
+        assert.ok(Math.abs(left - right) < 2, `left ${left}, right ${right}`);
+      });
+    }
+  }
+
+  for (const showSecond of [false, true]) {
+    it(`portrait 1080x1920 ${showSecond ? 'with' : 'without'} seconds: the cards stacked, large, centred`, async () => {
+      const vp = { width: 1080, height: 1920 };
+      const { page } = await open({ time: at(13, 5, 7), viewport: vp, info: { ...DEFAULTS, showSecond } });
+      await settle(page);
+      const boxes = await cardBoxes(page);
+      assert.equal(boxes.length, showSecond ? 3 : 2);
+      for (const b of boxes) {
+        assert.ok(inside(b, vp), JSON.stringify(b));
+        assert.ok(Math.abs(b.x + b.w / 2 - vp.width / 2) < 1, 'centred across');
+        // far more than a row's 324 px: most of the width or of the height share
+        assert.ok(b.w >= (showSecond ? 0.28 * vp.height : 0.8 * vp.width), JSON.stringify(b));
+      }
+      for (let i = 1; i < boxes.length; i++) assert.ok(boxes[i].y >= boxes[i - 1].y + boxes[i - 1].h, 'hours above minutes above seconds');
+      const top = boxes[0].y, bottom = vp.height - (boxes.at(-1).y + boxes.at(-1).h);
+      assert.ok(Math.abs(top - bottom) < 2, `top ${top}, bottom ${bottom}`);
+      assert.deepEqual(await values(page), showSecond ? ['1', '05', '07'] : ['1', '05']);
+    });
+  }
+});
+
 describe('timers', () => {
   const startCases = [
     { name: 'the 5m timer shows 0 04 59', control: '5m', info: {}, expect: [['0', 'AM'], ['04', ''], ['59', '']] },

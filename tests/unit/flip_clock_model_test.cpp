@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "nativeclock/flip_clock_model.h"
 
 namespace tessaly::flipclock {
@@ -118,10 +120,49 @@ TEST(FlipLayout, CardsForAWindow) {
       {1280, 720, false, {{21, 83, 608}, {651, 83, 608}}},
       // An odd card width is rounded to an even size, centred in its place.
       {1010, 600, true, {{25, 171, 304}, {353, 171, 304}, {681, 171, 304}}},
+      // 16:10: the width share still decides.
+      {1920, 1200, false, {{32, 190, 912}, {976, 190, 912}}},
+      // 21:9: three cards of 30 % fit; two are capped at 85 % of the height.
+      {3440, 1440, true, {{86, 259, 1032}, {1204, 259, 1032}, {2322, 259, 1032}}},
+      {3440, 1440, false, {{331, 163, 1224}, {1885, 163, 1224}}},
+      // 32:9: capped in both modes, the row still spread evenly.
+      {5120, 1440, true, {{362, 163, 1224}, {1948, 163, 1224}, {3534, 163, 1224}}},
+      {5120, 1440, false, {{891, 163, 1224}, {3005, 163, 1224}}},
+      // Portrait: a centred column, hours on top.
+      {1080, 1920, true, {{252, 58, 576}, {252, 672, 576}, {252, 1286, 576}}},
+      {1080, 1920, false, {{108, 77, 864}, {108, 979, 864}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(layoutCards(c.width, c.height, c.seconds), c.boxes)
         << c.width << "x" << c.height << (c.seconds ? " with seconds" : "");
+  }
+}
+
+TEST(FlipLayout, EveryCardStaysInsideItsScreen) {
+  const struct {
+    int width, height;
+  } screens[] = {{1920, 1080}, {1920, 1200}, {1024, 768},  {1280, 1024},
+                 {2560, 1080}, {3440, 1440}, {3840, 1080}, {5120, 1440},
+                 {1080, 1920}, {768, 1366},  {1200, 1920}, {1000, 1000}};
+  for (const auto& screen : screens) {
+    for (const bool seconds : {false, true}) {
+      const std::vector<CardBox> boxes = layoutCards(screen.width, screen.height, seconds);
+      const int margin = screen.height / 50;  // 2 % of the height at least, above and below
+      for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const CardBox& b = boxes[i];
+        const std::string what = std::to_string(screen.width) + "x" +
+                                 std::to_string(screen.height) + (seconds ? " hms " : " hm ") +
+                                 std::to_string(i);
+        EXPECT_GE(b.left, 0) << what;
+        EXPECT_LE(b.left + b.size, screen.width) << what;
+        EXPECT_GE(b.top, margin) << what;
+        EXPECT_LE(b.top + b.size, screen.height - margin) << what;
+        if (i == 0) continue;
+        const CardBox& prev = boxes[i - 1];
+        // In reading order and apart: along the row, or down the column.
+        EXPECT_TRUE(b.left >= prev.left + prev.size || b.top >= prev.top + prev.size) << what;
+      }
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "display/geometry.h"
@@ -70,23 +72,48 @@ TEST(Layout, ALabelWiderThanItsWindowAndNothingMeasured) {
   EXPECT_EQ(layoutBackdrop(0, 0, 1.0), (Rect{0, 0, 0, 0}));
 }
 
+// The area two rectangles share.
+long long overlap(const Rect& a, const Rect& b) {
+  const long long w = std::min(a.left + a.width, b.left + b.width) - std::max(a.left, b.left);
+  const long long h = std::min(a.top + a.height, b.top + b.height) - std::max(a.top, b.top);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
 TEST(Layout, ABackdropOnEachNonPrimaryMonitor) {
+  const Rect primary{0, 0, 1920, 1080};
   const struct {
     const char* what;
-    std::vector<Rect> monitors;
-    std::vector<Rect> placements;
+    std::vector<Rect> others;  // the non-primary monitors, in enumeration order
   } cases[] = {
-      // One monitor: one backdrop of no size, maximised later on the primary.
-      {"none", {}, {{0, 0, 0, 0}}},
-      // The top is not taken over; the maximise brings the window onto the monitor.
-      {"left and above", {{-1920, -200, 1920, 1080}}, {{-1920, 0, 1920, 1080}}},
-      {"two beside the primary",
-       {{1920, 0, 1280, 1024}, {3200, 0, 1024, 768}},
-       {{1920, 0, 1280, 1024}, {3200, 0, 1024, 768}}},
+      {"beside, right", {{1920, 0, 1920, 1080}}},
+      {"beside, left", {{-1920, 0, 1920, 1080}}},
+      // A laptop under its external screen, the common docked desk.
+      {"stacked, below", {{0, 1080, 1920, 1080}}},
+      {"stacked, above", {{0, -1080, 1920, 1080}}},
+      {"left and above", {{-1920, -200, 1920, 1080}}},
+      {"an L of three", {{1920, 0, 1920, 1080}, {1920, 1080, 1920, 1080}}},
+      {"different sizes, bottoms aligned", {{-1280, 56, 1280, 1024}, {1920, 312, 1024, 768}}},
+      {"portrait above and to the left", {{-1080, -840, 1080, 1920}}},
+      {"two beside the primary", {{1920, 0, 1280, 1024}, {3200, 0, 1024, 768}}},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(backdropPlacements(c.monitors), c.placements) << c.what;
+    const std::vector<Rect> placements = backdropPlacements(c.others);
+    ASSERT_EQ(placements.size(), c.others.size()) << c.what;
+    std::vector<Rect> all{primary};
+    all.insert(all.end(), c.others.begin(), c.others.end());
+    for (std::size_t i = 0; i < placements.size(); ++i) {
+      // The whole monitor: the maximise then keeps the window where it is.
+      EXPECT_EQ(placements[i], c.others[i]) << c.what << ", monitor " << i;
+      // No other monitor, the primary included, shares as much of it.
+      for (const Rect& other : all) {
+        if (other == c.others[i]) continue;
+        EXPECT_LT(overlap(placements[i], other), overlap(placements[i], c.others[i]))
+            << c.what << ", monitor " << i;
+      }
+    }
   }
+  // One monitor: one backdrop of no size, maximised later on the primary.
+  EXPECT_EQ(backdropPlacements({}), std::vector<Rect>{Rect{}});
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   CursorPoint cursor{500, 300};
   bool settingsVisible = false;
   bool foreground = false;
-  std::function<void(unsigned)> duringWait;
+  // Runs while the views are being made (their creation pumps messages).
+  std::function<void()> duringCreate;
   std::function<void()> duringPrompt;
 
   CursorPoint cursorPosition() override { return cursor; }
@@ -48,14 +49,23 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void raiseClockWindow() override { note("raise clock"); }
   bool clockWindowIsForeground() override { return foreground; }
   void setCursorVisible(bool visible) override { note(visible ? "show cursor" : "hide cursor"); }
-  void createWebViews() override { note("create views"); }
+  void createWebViews() override {
+    note("create views");
+    if (duringCreate) duringCreate();
+  }
   void endWebViews() override {
     note("end views");
     state_.pageLoaded = true;
   }
-  void waitPumpingMessages(unsigned ms) override {
-    note("wait " + std::to_string(ms));
-    if (duringWait) duringWait(ms);
+  void startLoadCheck(unsigned ms) override {
+    note("load check in " + std::to_string(ms));
+    loadCheckPending = true;  // a check still pending is replaced
+  }
+  // The message loop reaches the pending load check.
+  void fireLoadCheck(ScreensaverControl& control) {
+    ASSERT_TRUE(loadCheckPending);
+    loadCheckPending = false;
+    control.loadCheckDue();
   }
   void showCloseButton(bool show) override { note(show ? "show close" : "hide close"); }
   void showHint(bool show) override { note(show ? "show hint" : "hide hint"); }
@@ -88,6 +98,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   FullScreenScene scene;
   int sceneQueries = 0;
   std::optional<int> pendingCapture;
+  bool loadCheckPending = false;
 
  private:
   void note(std::string step) {
@@ -171,16 +182,16 @@ TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {
   } cases[] = {
       {EntryPath::kIdle,
        {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
-        "timer 100", "create views", "hide cursor", "wait 3000"}},
+        "timer 100", "load check in 3000", "create views", "hide cursor"}},
       {EntryPath::kTrayDoubleClick,
-       {"timer 0", "active", "show clock", "show backdrop", "clock topmost", "hide cursor",
-        "timer 100", "create views"}},
+       {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
+        "hide cursor", "timer 100", "create views"}},
       {EntryPath::kTrayMenu,
-       {"timer 0", "active", "show clock", "show backdrop", "clock topmost", "timer 100",
-        "create views", "hide cursor", "wait 3000"}},
+       {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
+        "timer 100", "load check in 3000", "create views", "hide cursor"}},
       {EntryPath::kHotkey,
-       {"active", "show clock", "show backdrop", "clock topmost", "timer 100", "create views",
-        "hide cursor", "wait 3000"}},
+       {"active", "show clock", "show backdrop", "backdrop topmost", "clock topmost", "timer 100",
+        "load check in 3000", "create views", "hide cursor"}},
   };
   for (const auto& c : cases) {
     state.screensaverActive = false;
@@ -266,7 +277,7 @@ TEST_F(ScreensaverControlTest, HotkeyToggleGuards) {
     state.pageLoaded = c.pageLoaded;
     settings.passwordEnabled = c.password;
     steps.settingsVisible = c.settingsVisible;
-    steps.duringWait = [&](unsigned) { state.pageLoaded = true; };  // the view comes up in time
+    steps.duringCreate = [&] { state.pageLoaded = true; };  // the view comes up in time
     steps.take();
     control.requestEntry(EntryPath::kHotkey);
     const Log log = steps.take();
@@ -300,29 +311,64 @@ TEST_F(ScreensaverControlTest, AHeldHotkeyTogglesOnceUntilTheClockViewIsReady) {
 TEST_F(ScreensaverControlTest, LoadCheckOffersTheCloseButtonOnlyForAStuckClock) {
   const struct {
     const char* name;
-    std::function<void()> duringWait;
-    Log afterWait;
+    std::function<void()> beforeCheck;  // between the entry and its check
+    Log atCheck;
   } cases[] = {
       {"stuck", [] {}, {"show cursor", "show close", "show hint"}},
       {"view ready in time", [&] { state.pageLoaded = true; }, {}},
-      {"left during the wait", [&] { control.leave(LeavePath::kMotion); }, {}},
+      {"left before the check", [&] { control.leave(LeavePath::kMotion); }, {}},
+      {"left and up again by the menu",
+       [&] {
+         control.leave(LeavePath::kMotion);
+         control.enter(EntryPath::kTrayDoubleClick);
+       },
+       {}},
   };
   for (const auto& c : cases) {
     state.screensaverActive = false;
     state.pageLoaded = true;
-    steps.duringWait = [&](unsigned) {
-      c.duringWait();
-      steps.log.push_back("wait over");
-    };
     control.toggle();  // a hotkey entry: only it clears pageLoaded
-    const Log log = steps.take();
-    const auto over = std::find(log.begin(), log.end(), "wait over");
-    ASSERT_NE(over, log.end()) << c.name;
-    EXPECT_EQ(Log(over + 1, log.end()), c.afterWait) << c.name;
-    steps.duringWait = nullptr;
+    c.beforeCheck();
+    steps.take();
+    steps.fireLoadCheck(control);
+    EXPECT_EQ(steps.take(), c.atCheck) << c.name;
     if (state.screensaverActive) control.leave(LeavePath::kMotion);
+    state.pageLoaded = true;
     steps.take();
   }
+}
+
+TEST_F(ScreensaverControlTest, TheLoadCheckCountsFromTheEntryNotFromTheViewsCreation) {
+  // The views' creation waits up to its own time-outs; the check falls due
+  // inside it and the cursor it shows stays shown afterwards.
+  steps.duringCreate = [&] { steps.fireLoadCheck(control); };
+  control.toggle();
+  EXPECT_EQ(steps.take(), (Log{"active", "show clock", "show backdrop", "backdrop topmost",
+                               "clock topmost", "timer 100", "load check in 3000", "create views",
+                               "show cursor", "show close", "show hint"}));
+  // The next entry hides the cursor again once its views are made.
+  steps.duringCreate = nullptr;
+  control.leave(LeavePath::kMotion);
+  control.enter(EntryPath::kTrayMenu);
+  const Log log = steps.take();
+  EXPECT_EQ(log.back(), "hide cursor");
+}
+
+TEST_F(ScreensaverControlTest, FastTogglingNeverNestsAWait) {
+  // Each toggle returns at once with its check pending; entries inside the
+  // previous entry's three seconds replace its check instead of waiting.
+  for (int i = 0; i < 5; ++i) {
+    control.toggle();
+    ASSERT_TRUE(state.screensaverActive) << i;
+    state.pageLoaded = true;  // the page came up
+    control.toggle();
+    ASSERT_FALSE(state.screensaverActive) << i;
+  }
+  control.toggle();  // up, and this time the view is stuck
+  steps.take();
+  steps.fireLoadCheck(control);
+  EXPECT_EQ(steps.take(), (Log{"show cursor", "show close", "show hint"}));
+  EXPECT_FALSE(steps.loadCheckPending);
 }
 
 TEST_F(ScreensaverControlTest, LoadCheckWhileIdleOnlyHidesTheCloseButton) {
@@ -334,8 +380,9 @@ TEST_F(ScreensaverControlTest, EntriesOtherThanTheHotkeyNeverShowTheCloseButton)
   for (EntryPath path : {EntryPath::kIdle, EntryPath::kTrayMenu}) {
     state.screensaverActive = false;
     control.enter(path);  // pageLoaded is still set by the last leave
-    const Log log = steps.take();
-    EXPECT_EQ(log.back(), "wait 3000");
+    steps.take();
+    steps.fireLoadCheck(control);
+    EXPECT_EQ(steps.take(), Log{});
     control.leave(LeavePath::kMotion);
     steps.take();
   }

@@ -35,5 +35,53 @@ TEST(BackdropWindows, AWindowThatFailsToComeUpIsLeftOutAndTheOthersStay) {
   }
 }
 
+TEST(BackdropWindows, ARebuildPutsOneWindowOnEachMonitorOfTheNewList) {
+  const Rect right{1920, 0, 1280, 1024};
+  const Rect below{0, 1080, 1366, 768};
+  const Rect left{-1920, -200, 1920, 1080};
+  const struct {
+    const char* name;
+    std::vector<Rect> placements;
+    bool shown;
+  } steps[] = {
+      {"a monitor to the right", {right}, true},
+      {"one more, below", {right, below}, true},
+      {"one fewer", {below}, true},
+      {"moved to the left, while the clock is down", {left}, false},
+      {"back to two", {left, right}, false},
+  };
+  int sized = 0;
+  const auto created = [&sized](BackdropWindow& window) { window.onSized([&sized] { ++sized; }); };
+  BackdropWindows backdrops;
+  std::vector<HWND> before;
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    backdrops.rebuild(step.placements, step.shown, created);
+    // The old windows are gone with whatever they held.
+    for (HWND old : before) EXPECT_FALSE(IsWindow(old));
+    before.clear();
+    ASSERT_EQ(backdrops.size(), step.placements.size());
+    auto placement = step.placements.begin();
+    for (const BackdropWindow& backdrop : backdrops) {
+      RECT r{};
+      GetWindowRect(backdrop.hwnd(), &r);
+      EXPECT_EQ((Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), *placement);
+      EXPECT_EQ(IsWindowVisible(backdrop.hwnd()) != FALSE, step.shown);
+      if (step.shown) {
+        EXPECT_NE(GetWindowLongPtrW(backdrop.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+      }
+      before.push_back(backdrop.hwnd());
+      ++placement;
+    }
+  }
+  // Each new window got the caller's wiring: it reports its size changes.
+  EXPECT_GT(sized, 0);
+  backdrops.rebuild({}, false, created);
+  for (HWND old : before) EXPECT_FALSE(IsWindow(old));
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+  }
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -183,7 +183,7 @@ class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener 
     timer.start(ms, [this, vk] { control.completeCapture(vk); });
   }
   void registerToggleHotkey(int vk, int) override { registered.push_back(vk); }
-  void waitPumpingMessages(unsigned ms) override { tessaly::waitPumpingMessages(ms); }
+  void startLoadCheck(unsigned) override {}
 
   CursorPoint cursorPosition() override { return {}; }
   void setTimerPeriod(unsigned) override {}

@@ -233,6 +233,43 @@ TEST_F(ComponentTest, EnvironmentGetsTheUserDataFolderAsUnicode) {
   EXPECT_EQ(environment.browserVersion(), "120.0.2210.91");
 }
 
+TEST_F(ComponentTest, TheProfileNameReachesTheRuntimeWhereItTakesControllerOptions) {
+  TESSALY_WEBVIEW_REQUIRE_DISPLAY();
+  const struct {
+    const char* name;
+    const char* config;
+    const char* profile;
+    std::vector<std::string> profiles;  // what the runtime was told, per view
+  } cases[] = {
+      {"named", "", "test profile", {"test profile"}},
+      {"named in Chinese", "", "时钟", {"时钟"}},
+      {"no name: the default profile", "", nullptr, {}},
+      {"empty: the default profile", "", "", {}},
+      {"a runtime without options: the default profile", "options=none\n", "test profile", {}},
+  };
+  runtime_.install();
+  for (const auto& c : cases) {
+    runtime_.configure(c.config);
+    const std::size_t logged = runtime_.log().size();
+    ParentWindow parent(400, 300);
+    CountingHandler handler;
+    const EnvironmentRef environment = EnvironmentRef::create(optionsFor(data_.path()));
+    edgeview_WebViewCreation creation = creationIn(parent.hwnd(), 400, 300);
+    creation.profileName = c.profile;
+    const WebViewRef view = environment.createWebView(creation, handler);
+    EXPECT_FALSE(view.empty()) << c.name;
+    std::vector<std::string> profiles;
+    const std::vector<std::string> log = runtime_.log();
+    const std::string mark = " controller-profile=";
+    for (std::size_t i = logged; i < log.size(); ++i) {
+      const std::size_t at = log[i].find(mark);
+      if (at != std::string::npos) profiles.push_back(log[i].substr(at + mark.size()));
+    }
+    EXPECT_EQ(profiles, c.profiles) << c.name;
+    view.close();
+  }
+}
+
 TEST_F(ComponentTest, FailuresLeaveTheWrappersEmptyAndTheHandlerUncalled) {
   TESSALY_WEBVIEW_REQUIRE_DISPLAY();
   runtime_.install();
@@ -350,6 +387,12 @@ TEST_F(ComponentTest, OperationsReachTheRuntimeUntilTheViewIsClosed) {
   EXPECT_TRUE(runtime_.has("view 1 setting AreDefaultContextMenusEnabled 0"));
   EXPECT_TRUE(runtime_.has("view 1 setting IsScriptEnabled 1"));
 
+  // Operation 45: the colour travels as A, R, G, B; a half-transparent one is
+  // refused by the runtime.
+  EXPECT_TRUE(view.setDefaultBackground(0xFF102030));
+  EXPECT_TRUE(runtime_.has("view 1 background FF102030"));
+  EXPECT_FALSE(view.setDefaultBackground(0x80000000));
+
   // Closing ends the view at once; what follows does nothing and does not
   // reach the runtime.
   EXPECT_TRUE(view.close());
@@ -358,6 +401,7 @@ TEST_F(ComponentTest, OperationsReachTheRuntimeUntilTheViewIsClosed) {
   EXPECT_FALSE(view.navigate(address));
   EXPECT_FALSE(view.setBounds({0, 0, 1, 1}));
   EXPECT_FALSE(view.settings());
+  EXPECT_FALSE(view.setDefaultBackground(0xFF000000));
   EXPECT_TRUE(view.close());  // a second close is harmless
   EXPECT_EQ(runtime_.count("view 1 close"), 1);
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});

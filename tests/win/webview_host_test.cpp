@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/paths_win.h"
+#include "base/one_shot_timer_win.h"
 #include "base/text_win.h"
 #include "clock/page_address.h"
 #include "clock/webview_host_win.h"
@@ -101,6 +104,8 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 1 created parent=TessalyClockWindow",
       bounds(1, clock.cx, clock.cy),
       "view 1 visible 1",
+      // Black before anything else, so that no white shows before the page.
+      "view 1 background FF000000",
       // Operation 27, then the two settings words, before the page loads.
       "view 1 setting AreDevToolsEnabled 0",
       "view 1 setting IsStatusBarEnabled 0",
@@ -136,6 +141,7 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 2 setting IsZoomControlEnabled 0",
       "view 2 setting IsBuiltInErrorPageEnabled 1",
       "view 2 setting AreBrowserAcceleratorKeysEnabled 0",
+      "view 2 background FF000000",
       "view 2 navigate " + address,
   };
   std::vector<std::string> views;
@@ -147,6 +153,11 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   }
   EXPECT_EQ(views, expected);
 
+  // Both views in the named profile, not the runtime's default one.
+  EXPECT_EQ(runtime_.linesStartingWith("environment 1 controller-profile="),
+            (std::vector<std::string>(2, "environment 1 controller-profile=test profile")));
+  // The variable the runtime reads when its environment starts: black from the first frame.
+  EXPECT_TRUE(runtime_.has("environment 1 background-variable=FF000000"));
   EXPECT_EQ(runtime_.linesStartingWith("environment 1 requested folder=").front(),
             "environment 1 requested folder=" + userDataFolderFor(tempDirectory(), runDirectory()) +
                 " type=0 unknown=1 mode=ok");
@@ -176,6 +187,59 @@ TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOw
   const auto backdropBounds = runtime_.linesStartingWith("view 2 bounds");
   MoveWindow(firstBackdrop(), 0, 0, 300, 200, TRUE);
   EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds"), backdropBounds);
+}
+
+// The views the stand-in made and that were not closed since.
+std::set<int> openViews(const FakeRuntime& runtime) {
+  std::set<int> open;
+  for (const auto& line : runtime.log()) {
+    int n = 0;
+    char what[32] = {};
+    if (std::sscanf(line.c_str(), "view %d %31s", &n, what) != 2) continue;
+    if (std::string(what) == "created") open.insert(n);
+    if (std::string(what) == "close") open.erase(n);
+  }
+  return open;
+}
+
+TEST_F(HostTest, ViewsMadeForAnEntryLeftDuringTheirCreationAreClosedAtOnce) {
+  const struct {
+    const char* name;
+    const char* config;  // which creation is slow: the leave comes during its wait
+    bool enterAgain;     // a new entry right after the leave, inside the same wait
+  } cases[] = {
+      {"left while the environment is made", "environment=slow\n", false},
+      {"left while the clock view is made", "controller=slow\n", false},
+      {"left and entered again while the clock view is made", "controller=slow\n", true},
+  };
+  runtime_.install();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    runtime_.configure(c.config);
+    OneShotTimer leave;
+    ASSERT_TRUE(leave.start(150, [&] {
+      host_.endWebViews();
+      if (c.enterAgain) host_.createWebViews();
+    }));
+    host_.createWebViews();
+    testing::processPendingMessages();
+    // Only the new entry's views stay: the clock's and the backdrop's.
+    EXPECT_EQ(openViews(runtime_).size(), c.enterAgain ? 2u : 0u);
+    if (c.enterAgain) {
+      EXPECT_EQ(host_.clockWebView().source(), pageAddressOf(clockPagePath()));
+      EXPECT_NE(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+    } else {
+      EXPECT_EQ(testing::fakeViewWindow(clockWindow_.hwnd()), nullptr);
+    }
+    EXPECT_EQ(testing::fakeViewWindow(firstBackdrop()) != nullptr, c.enterAgain);
+    host_.endWebViews();
+    EXPECT_EQ(openViews(runtime_), std::set<int>{});
+  }
+  host_.releaseWebViews();
+  testing::processPendingMessages();
+  EXPECT_EQ(runtime_.lastLive(),
+            "live environments=0 controllers=0 webviews=0 settings=0 handlers=0");
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
 // With one backdrop (one or two monitors) and with two (three monitors).

@@ -88,9 +88,8 @@ export async function hotkeyEnter(s, windows) {
   }
 }
 
-// Each entry waits three seconds for its load check, handling messages
-// meanwhile; an entry made during that wait nests its own wait inside, which
-// holds a waitable timer until it ends. Counts are taken once they are over.
+// Each entry's load check falls due three seconds after it; counts are taken
+// once the last one is over, so that they never catch one still pending.
 export const loadChecksOver = () => sleep(4000);
 
 // The program's handle count, GDI and USER objects and windows (from
