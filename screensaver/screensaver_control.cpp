@@ -117,9 +117,10 @@ void ScreensaverControl::tick() {
     steps_.raiseClockWindow();
   }
   TickOutcome outcome = monitor_.tick(active, settings_, steps_);
-  if (!active && idleHeldBackByFullScreen()) {
-    // Watching counts as activity: once the content is gone the idle time
-    // starts from 0, and the clock never jumps up the moment a film ends.
+  if (!active && idleHeldBack()) {
+    // Watching counts as activity: once the content is gone (or the session
+    // unlocked, or the display on) the idle time starts from 0, and the clock
+    // never jumps up the moment a film ends.
     monitor_.activitySeen();
     outcome = TickOutcome::kNothing;
   }
@@ -139,9 +140,23 @@ void ScreensaverControl::tick() {
 }
 
 // Only the idle entry is held back; the manual entries never look here.
-bool ScreensaverControl::idleHeldBackByFullScreen() {
+bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
-  return settings_.fullScreenDoNotDisturb && busyWithFullScreen(steps_.fullScreenScene());
+  return idleVerdict(presence_, settings_.fullScreenDoNotDisturb,
+                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold;
+}
+
+void ScreensaverControl::sessionChanged(SessionEvent event) {
+  const bool wasAway = presence_.away();
+  const SessionAction action = tessaly::sessionChanged(presence_, event, flags_.screensaverActive);
+  if (wasAway && !presence_.away()) monitor_.activitySeen();
+  // Motion's leave: it asks for no password.
+  if (action == SessionAction::kLeaveWithoutPrompt) leave(LeavePath::kMotion);
+}
+
+void ScreensaverControl::displayStateChanged(bool on) {
+  if (presence_.displayOff && on) monitor_.activitySeen();
+  presence_.displayOff = !on;
 }
 
 void ScreensaverControl::askPassword() {

@@ -10,6 +10,7 @@
 #include "config/settings_store.h"
 #include "screensaver/activity_monitor.h"
 #include "screensaver/full_screen.h"
+#include "screensaver/hold_back.h"
 #include "screensaver/hotkey_capture_view.h"
 #include "screensaver/screensaver_flags.h"
 
@@ -83,6 +84,13 @@ class ScreensaverControl {
   void pointerActivity();
   void plainKey(int virtualKey);
 
+  // WM_WTSSESSION_CHANGE and the console display state. Nothing here enters
+  // the clock; a session that comes back with the clock up sees it leave
+  // without the password prompt, and the idle time counts from 0.
+  void sessionChanged(SessionEvent event);
+  void displayStateChanged(bool on);
+  const Presence& presence() const { return presence_; }
+
   // The settings window's hotkey button; the next plain key completes the
   // capture 110 ms later, after its own events have passed.
   void beginCapture();
@@ -97,7 +105,7 @@ class ScreensaverControl {
 
  private:
   void askPassword();
-  bool idleHeldBackByFullScreen();
+  bool idleHeldBack();
   int randomHotkeyId();
 
   AppSettings& settings_;
@@ -107,6 +115,7 @@ class ScreensaverControl {
   ActivityMonitor monitor_;
   HotkeyCaptureView* captureView_ = nullptr;
   bool passwordPromptOpen_ = false;
+  Presence presence_;
   std::minstd_rand random_{std::random_device{}()};
 };
 

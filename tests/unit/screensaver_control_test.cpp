@@ -453,6 +453,59 @@ TEST_F(ScreensaverControlTest, ManualEntriesAndTheClockScreenNeverLookAtFullScre
   EXPECT_EQ(steps.sceneQueries, 0);
 }
 
+TEST_F(ScreensaverControlTest, AProgramKeepingTheDisplayOnHoldsTheIdleEntryLikeFullScreenContent) {
+  steps.scene.displayRequired = true;  // a video plays in a window
+  tick(5);
+  EXPECT_FALSE(state.screensaverActive);
+  steps.scene.displayRequired = false;
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "the idle time counts from 0";
+  tick();
+  EXPECT_TRUE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, NobodyAtALockedSessionOrADarkDisplayEvenWithTheSettingOff) {
+  settings.fullScreenDoNotDisturb = false;
+  const struct {
+    const char* name;
+    void (*away)(ScreensaverControl&);
+    void (*back)(ScreensaverControl&);
+  } cases[] = {
+      {"locked", [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kLock); },
+       [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kUnlock); }},
+      {"disconnected", [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kDisconnect); },
+       [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kReconnect); }},
+      {"display off", [](ScreensaverControl& c) { c.displayStateChanged(false); },
+       [](ScreensaverControl& c) { c.displayStateChanged(true); }},
+  };
+  for (const auto& c : cases) {
+    c.away(control);
+    tick(5);
+    EXPECT_FALSE(state.screensaverActive) << c.name;
+    c.back(control);
+    tick();
+    EXPECT_FALSE(state.screensaverActive) << c.name << ": the idle time counts from 0";
+    tick();
+    EXPECT_TRUE(state.screensaverActive) << c.name;
+    control.leave(LeavePath::kMotion);
+  }
+}
+
+TEST_F(ScreensaverControlTest, AClockUpWhenTheSessionLockedLeavesOnUnlockWithoutThePrompt) {
+  settings.passwordEnabled = true;
+  control.requestEntry(EntryPath::kTrayMenu);
+  ASSERT_TRUE(state.screensaverActive);
+  control.sessionChanged(SessionEvent::kLock);
+  tick(3);
+  EXPECT_TRUE(state.screensaverActive) << "the lock alone changes nothing for the clock";
+  steps.log.clear();
+  control.sessionChanged(SessionEvent::kUnlock);
+  EXPECT_FALSE(state.screensaverActive);
+  EXPECT_FALSE(std::count(steps.log.begin(), steps.log.end(), "prompt")) << "no prompt";
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "no idle entry straight after the unlock";
+}
+
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
   const struct {
     const char* name;
