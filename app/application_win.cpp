@@ -121,6 +121,7 @@ void Application::clockWindowCreated() {
   patchClockPage(state_.settings);
   tray_.addIcon(clockWindow_.hwnd());
   screensaver_.start();  // hotkey, hooks, first cursor reference
+  presenceWatch_.start(clockWindow_.hwnd());
   clockWindow_.setTimerPeriod(100);
   setCursorVisible(false);
 }
@@ -138,11 +139,13 @@ void Application::closeButtonClicked() {
 }
 
 void Application::clockWindowDestroying() {
+  presenceWatch_.stop();
   screensaver_.stop();
 }
 
 bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  return tray_.handleMessage(message, wParam, lParam, result);
+  return presenceWatch_.handleMessage(message, wParam, lParam, result) ||
+         tray_.handleMessage(message, wParam, lParam, result);
 }
 
 }  // namespace tessaly

@@ -13,6 +13,7 @@
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
 #include "screensaver/password_window_win.h"
+#include "screensaver/presence_watch_win.h"
 #include "screensaver/screensaver_win.h"
 #include "settings/settings_window_win.h"
 #include "tray/tray_win.h"
@@ -93,6 +94,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{state_.settings, state_, store_, clockWindow_, backdropWindows_, *this};
+  // Before ClockWindow, which routes the session and display messages here.
+  PresenceWatch presenceWatch_{screensaver_.control()};
   // Before ClockWindow, which owns the icon and routes its messages here.
   Tray tray_{*this};
   ClockWindow clockWindow_{*this};
