@@ -47,6 +47,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // Asks for the password; returns when the prompt has closed. Does nothing
   // while a prompt is already open.
   void openPasswordPrompt() override;
+  void setClockSeen(bool seen) override { webViewHost_.setSeen(seen); }
 
   // Entering and leaving the screensaver. An entry applies its path's guard:
   // the tray double-click does nothing while settings are open or the clock is

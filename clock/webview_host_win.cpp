@@ -139,4 +139,11 @@ void WebViewHost::releaseWebViews() {
   backdropNativeClocks_.clear();
 }
 
+void WebViewHost::setSeen(bool seen) {
+  clockWebView_.setVisible(seen);
+  for (const WebViewRef& view : backdropWebViews_) view.setVisible(seen);
+  clockNativeClock_.setSeen(seen);
+  for (NativeClockView& clock : backdropNativeClocks_) clock.setSeen(seen);
+}
+
 }  // namespace tessaly

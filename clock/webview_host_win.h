@@ -60,6 +60,10 @@ class WebViewHost {
   const std::vector<WebViewRef>& backdropWebViews() const { return backdropWebViews_; }
   const std::string& userDataFolder() const { return userDataFolder_; }
   bool showsNativeClock() const { return clockNativeClock_.exists(); }
+  // Nobody can see the screen (display off, session locked): every web view
+  // is made invisible, which stops its rendering, and the drawn clocks stop
+  // their timers. Seen again, each shows the current time at once.
+  void setSeen(bool seen);
 
  private:
   struct ClockHandler : edgeview_Handler {

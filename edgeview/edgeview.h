@@ -139,6 +139,9 @@ enum {
   /* (int32_t enabled) -> 1 when set. The browser's own controls together:
    * developer tools, status bar, zoom control and browser accelerator keys. */
   EDGEVIEW_VIEW_SET_BROWSER_CONTROLS = 27,
+  /* (int32_t visible) -> 1 when set. An invisible view stops rendering and
+   * lowers its memory; its page keeps running. */
+  EDGEVIEW_VIEW_SET_VISIBLE = 50,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };

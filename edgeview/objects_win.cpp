@@ -362,6 +362,13 @@ int32_t EDGEVIEW_OP setBrowserControls(edgeview_Object* handle, int32_t enabled)
   return 1;
 }
 
+int32_t EDGEVIEW_OP setVisible(edgeview_Object* handle, int32_t visible) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view || !view->controller()) return 0;
+  wv2::Controller* controller = view->controller();
+  return SUCCEEDED(controller->lpVtbl->put_IsVisible(controller, visible != 0)) ? 1 : 0;
+}
+
 }  // namespace
 
 WebViewObject::WebViewObject(wv2::ComRef<wv2::Controller> controller, edgeview_Handler* handler)
@@ -425,6 +432,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_PUT_SETTINGS] = asOp(&putSettings);
     ops[EDGEVIEW_VIEW_CLOSE] = asOp(&closeWebView);
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
+    ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
     return ops;
   }();
   return table.data();

@@ -148,15 +148,24 @@ bool ScreensaverControl::idleHeldBack() {
 
 void ScreensaverControl::sessionChanged(SessionEvent event) {
   const bool wasAway = presence_.away();
+  const bool wasSeen = clockSeen(presence_);
   const SessionAction action = tessaly::sessionChanged(presence_, event, flags_.screensaverActive);
   if (wasAway && !presence_.away()) monitor_.activitySeen();
+  if (flags_.screensaverActive && action == SessionAction::kNothing &&
+      wasSeen != clockSeen(presence_)) {
+    steps_.setClockSeen(clockSeen(presence_));
+  }
   // Motion's leave: it asks for no password.
   if (action == SessionAction::kLeaveWithoutPrompt) leave(LeavePath::kMotion);
 }
 
 void ScreensaverControl::displayStateChanged(bool on) {
   if (presence_.displayOff && on) monitor_.activitySeen();
+  const bool wasSeen = clockSeen(presence_);
   presence_.displayOff = !on;
+  if (flags_.screensaverActive && wasSeen != clockSeen(presence_)) {
+    steps_.setClockSeen(clockSeen(presence_));
+  }
 }
 
 void ScreensaverControl::askPassword() {

@@ -51,6 +51,9 @@ class ScreensaverSteps : public CursorSource {
   // The shell's notification state and the foreground window, asked only
   // while idle with 全屏免打扰 on.
   virtual FullScreenScene fullScreenScene() = 0;
+  // The clock that is up is seen again, or no longer (display off, session
+  // locked): nothing unseen is drawn, and on coming back it shows the time.
+  virtual void setClockSeen(bool seen) = 0;
   // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
   // from now; the caller returns at once.
   virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;

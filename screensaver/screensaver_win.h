@@ -25,6 +25,8 @@ class ScreensaverHost {
   virtual bool settingsWindowVisible() const = 0;
   // Modal: returns when the prompt has closed.
   virtual void openPasswordPrompt() = 0;
+  // Every web view and drawn clock stops drawing, or shows the time again.
+  virtual void setClockSeen(bool seen) = 0;
 };
 
 class Screensaver final : private ScreensaverSteps, private InputHooks::Listener {
@@ -69,6 +71,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
+  void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
 
   // InputHooks::Listener

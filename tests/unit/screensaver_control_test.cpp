@@ -77,6 +77,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
+  void setClockSeen(bool seen) override { note(seen ? "seen" : "unseen"); }
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -504,6 +505,31 @@ TEST_F(ScreensaverControlTest, AClockUpWhenTheSessionLockedLeavesOnUnlockWithout
   EXPECT_FALSE(std::count(steps.log.begin(), steps.log.end(), "prompt")) << "no prompt";
   tick();
   EXPECT_FALSE(state.screensaverActive) << "no idle entry straight after the unlock";
+}
+
+TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessionLocked) {
+  const auto seenSteps = [this] {
+    Log out;
+    for (const auto& step : steps.log) {
+      if (step == "seen" || step == "unseen") out.push_back(step);
+    }
+    return out;
+  };
+  control.displayStateChanged(false);
+  control.displayStateChanged(true);
+  EXPECT_EQ(seenSteps(), Log{}) << "nothing up, nothing to hide";
+  control.requestEntry(EntryPath::kTrayMenu);
+  control.displayStateChanged(false);
+  control.sessionChanged(SessionEvent::kLock);  // already unseen
+  control.displayStateChanged(true);            // still locked
+  EXPECT_EQ(seenSteps(), Log{"unseen"});
+  control.sessionChanged(SessionEvent::kUnlock);
+  EXPECT_FALSE(state.screensaverActive) << "the unlock ends the clock rather than showing it";
+  EXPECT_EQ(seenSteps(), Log{"unseen"});
+  control.requestEntry(EntryPath::kTrayMenu);
+  control.displayStateChanged(false);
+  control.displayStateChanged(true);
+  EXPECT_EQ(seenSteps(), (Log{"unseen", "unseen", "seen"}));
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {

@@ -68,6 +68,8 @@ class QuietSteps final : public ScreensaverSteps {
   bool settingsWindowVisible() override { return false; }
   void unregisterAllHotkeys() override {}
   FullScreenScene fullScreenScene() override { return {}; }
+  void setClockSeen(bool seen) override { seenCalls.push_back(seen); }
+  std::vector<bool> seenCalls;
 };
 
 PresenceWatch* routed = nullptr;

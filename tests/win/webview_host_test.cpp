@@ -273,6 +273,42 @@ TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
+TEST_F(HostTest, UnseenEveryViewTurnsInvisibleAndSeenAgainVisible) {
+  runtime_.install();
+  host_.createWebViews();
+  const auto visibility = [this] {
+    std::vector<std::string> lines;
+    for (const auto& line : runtime_.log()) {
+      if (line.find(" visible ") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  };
+  ASSERT_EQ(visibility(), (std::vector<std::string>{"view 1 visible 1", "view 2 visible 1"}));
+  host_.setSeen(false);
+  host_.setSeen(true);
+  EXPECT_EQ(visibility(),
+            (std::vector<std::string>{"view 1 visible 1", "view 2 visible 1", "view 1 visible 0",
+                                      "view 2 visible 0", "view 1 visible 1", "view 2 visible 1"}));
+  host_.endWebViews();
+  host_.setSeen(false);  // after leaving there is nothing left to hide
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
+TEST_F(HostTest, UnseenTheDrawnClockStopsItsTimersAndSeenAgainRepaintsAtOnce) {
+  host_.createWebViews();  // no runtime: the drawn clock
+  const HWND clock = drawnClock(clockWindow_.hwnd());
+  ASSERT_NE(clock, nullptr);
+  UpdateWindow(clock);
+  host_.setSeen(false);
+  // Its once-a-second timer (id 1) is gone; nothing wakes it while unseen.
+  EXPECT_FALSE(KillTimer(clock, 1));
+  host_.setSeen(true);
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(clock, &dirty, FALSE)) << "the current time painted at once";
+  EXPECT_TRUE(KillTimer(clock, 1)) << "ticking again";
+  host_.endWebViews();
+}
+
 TEST_F(HostTest, FailedWebViewsLeaveTheWrappersEmptyAndLeavingStillWorks) {
   runtime_.install();
   runtime_.configure("controller=error");
