@@ -132,6 +132,7 @@ void Application::clockWindowSized() {
 
 void Application::monitorTick() {
   screensaver_.control().tick();
+  if (state_.screensaverActive) webViewHost_.hideCoveredViews();
 }
 
 void Application::closeButtonClicked() {

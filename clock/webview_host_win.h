@@ -64,6 +64,10 @@ class WebViewHost {
   // is made invisible, which stops its rendering, and the drawn clocks stop
   // their timers. Seen again, each shows the current time at once.
   void setSeen(bool seen);
+  // A backdrop that one of the program's windows hides whole (ClockWindow on
+  // a single monitor) keeps its view invisible; asked on every timer tick
+  // while the clock is up.
+  void hideCoveredViews();
 
  private:
   struct ClockHandler : edgeview_Handler {
@@ -97,6 +101,9 @@ class WebViewHost {
   // One for each backdrop, in their order; a list, as each view is bound to
   // its address.
   std::list<NativeClockView> backdropNativeClocks_;
+  bool seen_ = true;
+  // What each backdrop view was last told; empty: all shown, as made.
+  std::vector<bool> backdropShown_;
 };
 
 }  // namespace tessaly

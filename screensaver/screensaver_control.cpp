@@ -153,10 +153,17 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
   if (wasAway && !presence_.away()) monitor_.activitySeen();
   if (flags_.screensaverActive && action == SessionAction::kNothing &&
       wasSeen != clockSeen(presence_)) {
-    steps_.setClockSeen(clockSeen(presence_));
+    clockSeenChanged(clockSeen(presence_));
   }
   // Motion's leave: it asks for no password.
   if (action == SessionAction::kLeaveWithoutPrompt) leave(LeavePath::kMotion);
+}
+
+void ScreensaverControl::clockSeenChanged(bool seen) {
+  steps_.setClockSeen(seen);
+  // Unseen, the clock needs no motion reading ten times a second: the input
+  // that lights the display again, or the unlock, arrives as a message first.
+  steps_.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
 }
 
 void ScreensaverControl::displayStateChanged(bool on) {
@@ -164,7 +171,7 @@ void ScreensaverControl::displayStateChanged(bool on) {
   const bool wasSeen = clockSeen(presence_);
   presence_.displayOff = !on;
   if (flags_.screensaverActive && wasSeen != clockSeen(presence_)) {
-    steps_.setClockSeen(clockSeen(presence_));
+    clockSeenChanged(clockSeen(presence_));
   }
 }
 

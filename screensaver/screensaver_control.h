@@ -109,6 +109,7 @@ class ScreensaverControl {
  private:
   void askPassword();
   bool idleHeldBack();
+  void clockSeenChanged(bool seen);
   int randomHotkeyId();
 
   AppSettings& settings_;

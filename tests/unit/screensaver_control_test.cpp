@@ -511,7 +511,7 @@ TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessio
   const auto seenSteps = [this] {
     Log out;
     for (const auto& step : steps.log) {
-      if (step == "seen" || step == "unseen") out.push_back(step);
+      if (step == "seen" || step == "unseen" || step.rfind("timer ", 0) == 0) out.push_back(step);
     }
     return out;
   };
@@ -519,17 +519,21 @@ TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessio
   control.displayStateChanged(true);
   EXPECT_EQ(seenSteps(), Log{}) << "nothing up, nothing to hide";
   control.requestEntry(EntryPath::kTrayMenu);
+  steps.log.clear();
   control.displayStateChanged(false);
   control.sessionChanged(SessionEvent::kLock);  // already unseen
   control.displayStateChanged(true);            // still locked
-  EXPECT_EQ(seenSteps(), Log{"unseen"});
+  // Unseen, motion is read once a second, as while idle.
+  EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000"}));
+  steps.log.clear();
   control.sessionChanged(SessionEvent::kUnlock);
   EXPECT_FALSE(state.screensaverActive) << "the unlock ends the clock rather than showing it";
-  EXPECT_EQ(seenSteps(), Log{"unseen"});
+  EXPECT_EQ(seenSteps(), (Log{"timer 0", "timer 1000"})) << "the leave's own steps only";
   control.requestEntry(EntryPath::kTrayMenu);
+  steps.log.clear();
   control.displayStateChanged(false);
   control.displayStateChanged(true);
-  EXPECT_EQ(seenSteps(), (Log{"unseen", "unseen", "seen"}));
+  EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000", "seen", "timer 100"}));
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
