@@ -7,6 +7,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, buildDir } from './lib/harness.mjs';
 import { clockWindows, clockUp, dismissClock, sessionChange, session, displayState } from './lib/clock_screen.mjs';
 
@@ -76,5 +78,20 @@ test('Tessaly.scr /s ends at once with 0 while the tray program\'s clock is up',
     assert.equal(await clockUp(s, windows), true, 'the tray program\'s clock stays');
   } finally {
     await s.close();
+  }
+});
+
+// Tessaly never keeps the display or the computer awake: neither the program
+// nor its web view component imports a way to ask for it (power requests or
+// the thread execution state), so the power plan may turn the display off.
+test('tessaly.exe and edgeview.dll import no way to hold a power request', { skip: !haveBuild() }, async () => {
+  const holders = /\b(SetThreadExecutionState|PowerCreateRequest|PowerSetRequest|PowerClearRequest)\b/;
+  for (const file of ['tessaly.exe', 'edgeview.dll']) {
+    const full = path.join(buildDir, file);
+    if (!fs.existsSync(full)) continue;
+    const { stdout } = await promisify(execFile)('x86_64-w64-mingw32-objdump', ['-p', full],
+      { maxBuffer: 64 << 20 });
+    assert.match(stdout, /DLL Name: KERNEL32\.dll/i, `${file}: the import table was read`);
+    assert.doesNotMatch(stdout, holders, `${file} imports a power request call`);
   }
 });
