@@ -164,6 +164,7 @@ void Application::clockWindowCreated() {
   patchClockPage(state_.settings);
   tray_.addIcon(clockWindow_.hwnd());
   screensaver_.start();  // hotkey, hooks, first cursor reference
+  presenceWatch_.start(clockWindow_.hwnd());
   clockWindow_.setTimerPeriod(100);
   setCursorVisible(false);
 }
@@ -174,6 +175,7 @@ void Application::clockWindowSized() {
 
 void Application::monitorTick() {
   screensaver_.control().tick();
+  if (state_.screensaverActive) webViewHost_.hideCoveredViews();
 }
 
 void Application::closeButtonClicked() {
@@ -189,6 +191,7 @@ void Application::closeButtonClicked() {
 }
 
 void Application::clockWindowDestroying() {
+  presenceWatch_.stop();
   screensaver_.stop();
 }
 
@@ -216,7 +219,8 @@ void Application::followDisplays() {
 
 bool Application::clockWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   displayChange_.notice(message, wParam);
-  return tray_.handleMessage(message, wParam, lParam, result);
+  return presenceWatch_.handleMessage(message, wParam, lParam, result) ||
+         tray_.handleMessage(message, wParam, lParam, result);
 }
 
 }  // namespace tessaly

@@ -16,6 +16,7 @@
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
 #include "screensaver/password_window_win.h"
+#include "screensaver/presence_watch_win.h"
 #include "screensaver/screensaver_win.h"
 #include "settings/settings_window_win.h"
 #include "tray/tray_win.h"
@@ -50,6 +51,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // while a prompt is already open.
   void openPasswordPrompt() override;
   void bringPromptToFront() override;
+  void setClockSeen(bool seen) override { webViewHost_.setSeen(seen); }
 
   // Entering and leaving the screensaver. An entry applies its path's guard:
   // the tray double-click does nothing while settings are open or the clock is
@@ -104,6 +106,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{state_.settings, state_, store_, clockWindow_, backdropWindows_, *this};
+  // Before ClockWindow, which routes the session and display messages here.
+  PresenceWatch presenceWatch_{screensaver_.control()};
   // Before ClockWindow, which owns the icon and routes its messages here.
   Tray tray_{*this};
   ClockWindow clockWindow_{*this};

@@ -9,6 +9,7 @@
 #include "scr/saver_show_win.h"
 #include "scr/scr_arguments.h"
 #include "scr/settings_only_win.h"
+#include "scr/tray_clock_win.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   // Libraries loaded by bare name come from the program's folder and System32
@@ -21,6 +22,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   const RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
   switch (request.mode) {
     case RunMode::Show: {
+      // The tray program's clock is already up: one clock is enough.
+      if (trayClockUp()) return 0;
       SaverShow show;
       return show.run();
     }

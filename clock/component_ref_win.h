@@ -129,6 +129,10 @@ class WebViewRef : public ComponentRef<EDGEVIEW_CLASS_WEBVIEW> {
   bool close() const {
     return !empty() && operation<edgeview_ActionOp>(EDGEVIEW_VIEW_CLOSE)(handle()) != 0;
   }
+  bool setVisible(bool visible) const {
+    return !empty() &&
+           operation<edgeview_FlagOp>(EDGEVIEW_VIEW_SET_VISIBLE)(handle(), visible ? 1 : 0) != 0;
+  }
   bool setBrowserControlsEnabled(bool enabled) const {
     return !empty() && operation<edgeview_FlagOp>(EDGEVIEW_VIEW_SET_BROWSER_CONTROLS)(
                            handle(), enabled ? 1 : 0) != 0;

@@ -1,6 +1,7 @@
 #include "clock/webview_host_win.h"
 
 #include <utility>
+#include "display/covered_win.h"
 
 #include "app/paths_win.h"
 #include "nativeclock/flip_clock_model.h"
@@ -166,6 +167,7 @@ void WebViewHost::endWebViews() {
   for (const WebViewRef& view : backdropWebViews_) view.close();
   clockNativeClock_.destroy();
   backdropNativeClocks_.clear();
+  backdropShown_.clear();
   pageLoaded_ = true;
 }
 
@@ -176,6 +178,35 @@ void WebViewHost::releaseWebViews() {
   clockHandler_.pageAddress.clear();
   clockNativeClock_.destroy();
   backdropNativeClocks_.clear();
+  backdropShown_.clear();
+}
+
+void WebViewHost::setSeen(bool seen) {
+  seen_ = seen;
+  clockWebView_.setVisible(seen);
+  if (!seen) {
+    for (const WebViewRef& view : backdropWebViews_) view.setVisible(false);
+  }
+  // Seen again, only the backdrops nothing covers show.
+  backdropShown_.assign(backdropWebViews_.size(), false);
+  hideCoveredViews();
+  clockNativeClock_.setSeen(seen);
+  for (NativeClockView& clock : backdropNativeClocks_) clock.setSeen(seen);
+}
+
+void WebViewHost::hideCoveredViews() {
+  if (!seen_) return;
+  if (backdropShown_.size() != backdropWebViews_.size()) {
+    backdropShown_.assign(backdropWebViews_.size(), true);
+  }
+  auto window = backdropWindows_.begin();
+  for (std::size_t i = 0; i < backdropWebViews_.size() && window != backdropWindows_.end();
+       ++i, ++window) {
+    const WebViewRef& view = backdropWebViews_[i];
+    if (view.empty()) continue;
+    const bool show = !coveredByOwnWindow(window->hwnd());
+    if (show != backdropShown_[i] && view.setVisible(show)) backdropShown_[i] = show;
+  }
 }
 
 }  // namespace tessaly

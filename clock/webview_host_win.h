@@ -66,6 +66,14 @@ class WebViewHost {
   const std::vector<WebViewRef>& backdropWebViews() const { return backdropWebViews_; }
   const std::string& userDataFolder() const { return userDataFolder_; }
   bool showsNativeClock() const { return clockNativeClock_.exists(); }
+  // Nobody can see the screen (display off, session locked): every web view
+  // is made invisible, which stops its rendering, and the drawn clocks stop
+  // their timers. Seen again, each shows the current time at once.
+  void setSeen(bool seen);
+  // A backdrop that one of the program's windows hides whole (ClockWindow on
+  // a single monitor) keeps its view invisible; asked on every timer tick
+  // while the clock is up.
+  void hideCoveredViews();
 
  private:
   struct ClockHandler : edgeview_Handler {
@@ -104,6 +112,9 @@ class WebViewHost {
   // One for each backdrop, in their order; a list, as each view is bound to
   // its address.
   std::list<NativeClockView> backdropNativeClocks_;
+  bool seen_ = true;
+  // What each backdrop view was last told; empty: all shown, as made.
+  std::vector<bool> backdropShown_;
 };
 
 }  // namespace tessaly

@@ -148,6 +148,9 @@ enum {
    * has not painted yet; alpha 0 or 255 only. 0 where the runtime is too old
    * to have it. */
   EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND = 45,
+  /* (int32_t visible) -> 1 when set. An invisible view stops rendering and
+   * lowers its memory; its page keeps running. */
+  EDGEVIEW_VIEW_SET_VISIBLE = 50,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };

@@ -397,6 +397,13 @@ int32_t EDGEVIEW_OP setDefaultBackground(edgeview_Object* handle, uint32_t argb)
                                                                                               : 0;
 }
 
+int32_t EDGEVIEW_OP setVisible(edgeview_Object* handle, int32_t visible) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view || !view->controller()) return 0;
+  wv2::Controller* controller = view->controller();
+  return SUCCEEDED(controller->lpVtbl->put_IsVisible(controller, visible != 0)) ? 1 : 0;
+}
+
 }  // namespace
 
 WebViewObject::WebViewObject(wv2::ComRef<wv2::Controller> controller, edgeview_Handler* handler)
@@ -462,6 +469,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_CLOSE] = asOp(&closeWebView);
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
     ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
+    ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
     return ops;
   }();
   return table.data();

@@ -145,6 +145,7 @@ void NativeClockView::destroy() {
   labelFont_.reset();
   fontSize_ = 0;
   framesRunning_ = false;
+  unseen_ = false;
 }
 
 void NativeClockView::fitToParent() {
@@ -152,6 +153,27 @@ void NativeClockView::fitToParent() {
   RECT client{};
   GetClientRect(GetParent(hwnd()), &client);
   MoveWindow(hwnd(), 0, 0, client.right, client.bottom, TRUE);
+}
+
+void NativeClockView::setSeen(bool seen) {
+  if (!exists() || seen != unseen_) return;
+  unseen_ = !seen;
+  if (unseen_) {
+    KillTimer(hwnd(), kSecondTimer);
+    KillTimer(hwnd(), kFrameTimer);
+    framesRunning_ = false;
+    return;
+  }
+  const auto values = asCards(valuesNow(look_.twelveHour));
+  for (std::size_t i = 0; i < cards_.size() && i < values.size(); ++i) {
+    Card& card = cards_[i];
+    card.model = flipclock::FlipCard(values[i]);
+    card.frame = {};
+    card.shownFace = {};
+    card.nextFace = {};
+  }
+  InvalidateRect(hwnd(), nullptr, FALSE);
+  scheduleTick();
 }
 
 double NativeClockView::nowMs() const {

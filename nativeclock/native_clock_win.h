@@ -47,6 +47,9 @@ class NativeClockView : public Window<NativeClockView> {
   void destroy();
   // Covers the parent's whole client area.
   void fitToParent();
+  // Unseen, both timers stop; seen again, the cards show the current time at
+  // once, without the flips missed meanwhile.
+  void setSeen(bool seen);
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -94,6 +97,7 @@ class NativeClockView : public Window<NativeClockView> {
   UniqueFont labelFont_;
   int fontSize_ = 0;
   bool framesRunning_ = false;
+  bool unseen_ = false;
 };
 
 }  // namespace tessaly

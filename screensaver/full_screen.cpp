@@ -22,4 +22,8 @@ bool busyWithFullScreen(const FullScreenScene& scene) {
          coversMonitor(window.area, window.monitor);
 }
 
+bool busyWithOtherContent(const FullScreenScene& scene) {
+  return scene.displayRequired || busyWithFullScreen(scene);
+}
+
 }  // namespace tessaly

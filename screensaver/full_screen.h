@@ -45,6 +45,10 @@ struct FullScreenScene {
   unsigned long ownProcess = 0;
   NotificationState notification = NotificationState::kUnknown;
   std::optional<ForegroundWindow> foreground;  // none: no foreground window
+  // Some program holds the display on (ES_DISPLAY_REQUIRED with ES_CONTINUOUS,
+  // or a display-required power request): a video in a window, a video call,
+  // a slide show in a window. Windows' own screensaver waits for it too.
+  bool displayRequired = false;
 };
 
 // True when `area` reaches every edge of `monitor`.
@@ -54,5 +58,8 @@ bool coversMonitor(const ScreenRect& area, const ScreenRect& monitor);
 // presentation mode; or the foreground window is another program's, shown,
 // and covers its monitor. The program's own windows never count.
 bool busyWithFullScreen(const FullScreenScene& scene);
+
+// Full-screen content, or a program that keeps the display on.
+bool busyWithOtherContent(const FullScreenScene& scene);
 
 }  // namespace tessaly

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <powrprof.h>
 #include <shellapi.h>
 
 #include <cwchar>
@@ -46,6 +47,19 @@ std::optional<ForegroundWindow> foregroundWindow() {
   return found;
 }
 
+// The system's execution state, readable without administrator rights: a
+// combination of ES_SYSTEM_REQUIRED, ES_DISPLAY_REQUIRED and ES_USER_PRESENT,
+// the state SetThreadExecutionState calls add up to across the system (the
+// documentation describes it no further). Tessaly sets none, so what it finds
+// here is other programs'. A failed query holds nothing back.
+bool displayRequiredBySomeProgram() {
+  ULONG state = 0;
+  if (CallNtPowerInformation(SystemExecutionState, nullptr, 0, &state, sizeof state) != 0) {
+    return false;
+  }
+  return (state & ES_DISPLAY_REQUIRED) != 0;
+}
+
 }  // namespace
 
 FullScreenScene queryFullScreenScene() {
@@ -56,6 +70,7 @@ FullScreenScene queryFullScreenScene() {
     scene.notification = static_cast<NotificationState>(state);
   }
   scene.foreground = foregroundWindow();
+  scene.displayRequired = displayRequiredBySomeProgram();
   return scene;
 }
 

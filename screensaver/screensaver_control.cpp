@@ -133,9 +133,10 @@ void ScreensaverControl::tick() {
     rereadPasswordSwitch();
     outcome = settings_.passwordEnabled ? TickOutcome::kAskPassword : TickOutcome::kLeave;
   }
-  if (!active && idleHeldBackByFullScreen()) {
-    // Watching counts as activity: once the content is gone the idle time
-    // starts from 0, and the clock never jumps up the moment a film ends.
+  if (!active && idleHeldBack()) {
+    // Watching counts as activity: once the content is gone (or the session
+    // unlocked, or the display on) the idle time starts from 0, and the clock
+    // never jumps up the moment a film ends.
     monitor_.activitySeen();
     outcome = TickOutcome::kNothing;
   }
@@ -155,9 +156,39 @@ void ScreensaverControl::tick() {
 }
 
 // Only the idle entry is held back; the manual entries never look here.
-bool ScreensaverControl::idleHeldBackByFullScreen() {
+bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
-  return settings_.fullScreenDoNotDisturb && busyWithFullScreen(steps_.fullScreenScene());
+  return idleVerdict(presence_, settings_.fullScreenDoNotDisturb,
+                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold;
+}
+
+void ScreensaverControl::sessionChanged(SessionEvent event) {
+  const bool wasAway = presence_.away();
+  const bool wasSeen = clockSeen(presence_);
+  const SessionAction action = tessaly::sessionChanged(presence_, event, flags_.screensaverActive);
+  if (wasAway && !presence_.away()) monitor_.activitySeen();
+  if (flags_.screensaverActive && action == SessionAction::kNothing &&
+      wasSeen != clockSeen(presence_)) {
+    clockSeenChanged(clockSeen(presence_));
+  }
+  // Motion's leave: it asks for no password.
+  if (action == SessionAction::kLeaveWithoutPrompt) leave(LeavePath::kMotion);
+}
+
+void ScreensaverControl::clockSeenChanged(bool seen) {
+  steps_.setClockSeen(seen);
+  // Unseen, the clock needs no motion reading ten times a second: the input
+  // that lights the display again, or the unlock, arrives as a message first.
+  steps_.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
+}
+
+void ScreensaverControl::displayStateChanged(bool on) {
+  if (presence_.displayOff && on) monitor_.activitySeen();
+  const bool wasSeen = clockSeen(presence_);
+  presence_.displayOff = !on;
+  if (flags_.screensaverActive && wasSeen != clockSeen(presence_)) {
+    clockSeenChanged(clockSeen(presence_));
+  }
 }
 
 void ScreensaverControl::askPassword() {

@@ -10,6 +10,7 @@
 #include "config/settings_store.h"
 #include "screensaver/activity_monitor.h"
 #include "screensaver/full_screen.h"
+#include "screensaver/hold_back.h"
 #include "screensaver/hotkey_capture_view.h"
 #include "screensaver/screensaver_flags.h"
 
@@ -52,6 +53,9 @@ class ScreensaverSteps : public CursorSource {
   // The shell's notification state and the foreground window, asked only
   // while idle with 全屏免打扰 on.
   virtual FullScreenScene fullScreenScene() = 0;
+  // The clock that is up is seen again, or no longer (display off, session
+  // locked): nothing unseen is drawn, and on coming back it shows the time.
+  virtual void setClockSeen(bool seen) = 0;
   // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
   // from now; the caller returns at once.
   virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;
@@ -97,6 +101,13 @@ class ScreensaverControl {
   void pointerActivity();
   void plainKey(int virtualKey);
 
+  // WM_WTSSESSION_CHANGE and the console display state. Nothing here enters
+  // the clock; a session that comes back with the clock up sees it leave
+  // without the password prompt, and the idle time counts from 0.
+  void sessionChanged(SessionEvent event);
+  void displayStateChanged(bool on);
+  const Presence& presence() const { return presence_; }
+
   // The settings window's hotkey button; the next plain key completes the
   // capture 110 ms later, after its own events have passed.
   void beginCapture();
@@ -122,7 +133,8 @@ class ScreensaverControl {
   // A capture whose settings window has closed takes no key: the hotkey it
   // unregistered comes back.
   void endOrphanedCapture();
-  bool idleHeldBackByFullScreen();
+  bool idleHeldBack();
+  void clockSeenChanged(bool seen);
   int randomHotkeyId();
 
   AppSettings& settings_;
@@ -134,6 +146,7 @@ class ScreensaverControl {
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.
   bool closeOffered_ = false;
+  Presence presence_;
   std::minstd_rand random_{std::random_device{}()};
 };
 

@@ -150,6 +150,10 @@ void Screensaver::registerToggleHotkey(int virtualKey, int id) {
                  id);
 }
 
+void Screensaver::setClockSeen(bool seen) {
+  host_.setClockSeen(seen);
+}
+
 FullScreenScene Screensaver::fullScreenScene() {
   return queryFullScreenScene();
 }

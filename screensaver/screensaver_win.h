@@ -28,6 +28,8 @@ class ScreensaverHost {
   // The open prompt to the top of the topmost band, in the foreground with
   // the keyboard focus in its entry box.
   virtual void bringPromptToFront() {}
+  // Every web view and drawn clock stops drawing, or shows the time again.
+  virtual void setClockSeen(bool seen) = 0;
 };
 
 class Screensaver final : private ScreensaverSteps, private InputHooks::Listener {
@@ -72,6 +74,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
+  void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
 

@@ -3,6 +3,7 @@
 //   node bench/screensaver/bench.mjs [--idle-secs 60] [--cycles 100]
 //                                    [--heads 1920x1080,1280x1024,1024x768]
 //   node bench/screensaver/bench.mjs --soak 1000 [--fast]
+//   node bench/screensaver/bench.mjs --presence-only [--presence-secs 60]
 //
 // 1. CPU time of the idle state: the clock is taken down by motion, then the
 //    CPU time of tessaly.exe and of its Wine server is read over --idle-secs.
@@ -10,6 +11,11 @@
 //    leaves and enters --cycles times. Prints the median time from the key
 //    press to the clock view being told to load the page, the resident memory
 //    of tessaly.exe before and after, and the live runtime objects at the end.
+// 3. CPU time per minute of tessaly.exe and its Wine server with nobody
+//    watching, side by side in one run over --presence-secs each: the clock up
+//    and seen, the display reported off, the session reported locked, and the
+//    idle program after the unlock has taken the clock down. With the
+//    stand-in runtime its views are in-process, so tessaly.exe holds them.
 // --soak N runs only the soak instead: N hotkey cycles, printing before, every
 // 100 cycles and after what tessaly.exe holds (handles, GDI and USER objects,
 // private memory) and the stand-in runtime's live objects. Each count waits
@@ -25,7 +31,7 @@
 // shared machine.
 import path from 'node:path';
 import { startDisplay, Session, waitFor, sleep, buildDir, haveBuild } from '../../tests/e2e/lib/harness.mjs';
-import { clockWindows, dismissClock } from '../../tests/e2e/lib/clock_screen.mjs';
+import { clockWindows, clockUp, dismissClock, sessionChange, session, displayState } from '../../tests/e2e/lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from '../../tests/e2e/lib/runtime.mjs';
 import { hotkeyCycle, holdings, formatHoldings, loadChecksOver, startSoakSession } from '../../tests/e2e/lib/soak.mjs';
 import { cpuMs, rssKb, ticksPerSec, findPid } from '../lib/processes.mjs';
@@ -42,6 +48,7 @@ const idleSecs = opt('idle-secs', 60);
 const cycles = opt('cycles', 100);
 const soakCycles = opt('soak', 0);
 const fast = process.argv.includes('--fast');
+const presenceSecs = opt('presence-secs', 60);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -63,6 +70,39 @@ async function idleCpu(display) {
     const perMinute = (a, b) => (((b - a) * 60) / idleSecs).toFixed(0);
     console.log(`idle state, ${idleSecs} s: CPU time per minute: tessaly.exe ${perMinute(before.app, after.app)} ms, ` +
       `wineserver ${perMinute(before.server, after.server)} ms (clock tick ${ticksPerSec} Hz)`);
+  } finally {
+    await s.close();
+  }
+}
+
+async function presenceCpu(display) {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const runtime = haveRuntime() ? await installRuntime(s) : null;
+    await s.launch();
+    const windows = await clockWindows(s);  // the clock of the start, left up: no input is sent
+    await sleep(3000);
+    const app = s.app.proc.pid;
+    const server = findPid('wineserver', { prefix: s.prefix });
+    const measure = async (label) => {
+      const before = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
+      await sleep(presenceSecs * 1000);
+      const after = { app: cpuMs(app), server: server ? cpuMs(server) : NaN };
+      const perMinute = (a, b) => (((b - a) * 60) / presenceSecs).toFixed(0);
+      console.log(`${label.padEnd(28)} CPU time per minute: tessaly.exe ${perMinute(before.app, after.app).padStart(5)} ms, ` +
+        `wineserver ${perMinute(before.server, after.server).padStart(5)} ms`);
+    };
+    console.log(`nobody watching, ${presenceSecs} s each, the clock ${runtime ? 'in the stand-in runtime\'s views' : 'drawn by the program'}:`);
+    await measure('clock up and seen');
+    await displayState(s, false);
+    await measure('display reported off');
+    await displayState(s, true);
+    await sessionChange(s, session.lock);
+    await measure('session reported locked');
+    await sessionChange(s, session.unlock);
+    await waitFor(async () => !(await clockUp(s, windows)), { what: 'the clock leaving on unlock' });
+    await sleep(2000);
+    await measure('idle program');
   } finally {
     await s.close();
   }
@@ -150,11 +190,14 @@ if (!haveBuild()) {
 }
 const display = await startDisplay({ heads });
 try {
-  if (soakCycles > 0) {
+  if (process.argv.includes('--presence-only')) {
+    await presenceCpu(display);
+  } else if (soakCycles > 0) {
     await soak(display);
   } else {
     await hotkeyCycles(display);
     await idleCpu(display);
+    await presenceCpu(display);
   }
 } finally {
   await display.stop();

@@ -88,6 +88,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
+  void setClockSeen(bool seen) override { note(seen ? "seen" : "unseen"); }
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -507,6 +508,88 @@ TEST_F(ScreensaverControlTest, ManualEntriesAndTheClockScreenNeverLookAtFullScre
     control.leave(LeavePath::kMotion);
   }
   EXPECT_EQ(steps.sceneQueries, 0);
+}
+
+TEST_F(ScreensaverControlTest, AProgramKeepingTheDisplayOnHoldsTheIdleEntryLikeFullScreenContent) {
+  steps.scene.displayRequired = true;  // a video plays in a window
+  tick(5);
+  EXPECT_FALSE(state.screensaverActive);
+  steps.scene.displayRequired = false;
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "the idle time counts from 0";
+  tick();
+  EXPECT_TRUE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, NobodyAtALockedSessionOrADarkDisplayEvenWithTheSettingOff) {
+  settings.fullScreenDoNotDisturb = false;
+  const struct {
+    const char* name;
+    void (*away)(ScreensaverControl&);
+    void (*back)(ScreensaverControl&);
+  } cases[] = {
+      {"locked", [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kLock); },
+       [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kUnlock); }},
+      {"disconnected", [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kDisconnect); },
+       [](ScreensaverControl& c) { c.sessionChanged(SessionEvent::kReconnect); }},
+      {"display off", [](ScreensaverControl& c) { c.displayStateChanged(false); },
+       [](ScreensaverControl& c) { c.displayStateChanged(true); }},
+  };
+  for (const auto& c : cases) {
+    c.away(control);
+    tick(5);
+    EXPECT_FALSE(state.screensaverActive) << c.name;
+    c.back(control);
+    tick();
+    EXPECT_FALSE(state.screensaverActive) << c.name << ": the idle time counts from 0";
+    tick();
+    EXPECT_TRUE(state.screensaverActive) << c.name;
+    control.leave(LeavePath::kMotion);
+  }
+}
+
+TEST_F(ScreensaverControlTest, AClockUpWhenTheSessionLockedLeavesOnUnlockWithoutThePrompt) {
+  settings.passwordEnabled = true;
+  control.requestEntry(EntryPath::kTrayMenu);
+  ASSERT_TRUE(state.screensaverActive);
+  control.sessionChanged(SessionEvent::kLock);
+  tick(3);
+  EXPECT_TRUE(state.screensaverActive) << "the lock alone changes nothing for the clock";
+  steps.log.clear();
+  control.sessionChanged(SessionEvent::kUnlock);
+  EXPECT_FALSE(state.screensaverActive);
+  EXPECT_FALSE(std::count(steps.log.begin(), steps.log.end(), "prompt")) << "no prompt";
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "no idle entry straight after the unlock";
+}
+
+TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessionLocked) {
+  const auto seenSteps = [this] {
+    Log out;
+    for (const auto& step : steps.log) {
+      if (step == "seen" || step == "unseen" || step.rfind("timer ", 0) == 0) out.push_back(step);
+    }
+    return out;
+  };
+  control.displayStateChanged(false);
+  control.displayStateChanged(true);
+  EXPECT_EQ(seenSteps(), Log{}) << "nothing up, nothing to hide";
+  control.requestEntry(EntryPath::kTrayMenu);
+  steps.log.clear();
+  control.displayStateChanged(false);
+  control.sessionChanged(SessionEvent::kLock);  // already unseen
+  control.displayStateChanged(true);            // still locked
+  // Unseen, motion is read once a second, as while idle.
+  EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000"}));
+  steps.log.clear();
+  control.sessionChanged(SessionEvent::kUnlock);
+  EXPECT_FALSE(state.screensaverActive) << "the unlock ends the clock rather than showing it";
+  EXPECT_EQ(seenSteps(), (Log{"timer 0", "timer 1000"})) << "the leave's own steps only";
+  control.requestEntry(EntryPath::kTrayMenu);
+  steps.log.clear();
+  control.displayStateChanged(false);
+  control.displayStateChanged(true);
+  EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000", "seen", "timer 100"}));
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {

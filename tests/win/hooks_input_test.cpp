@@ -202,6 +202,7 @@ class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener 
   void openPasswordPrompt() override {}
   void unregisterAllHotkeys() override {}
   FullScreenScene fullScreenScene() override { return {}; }
+  void setClockSeen(bool) override {}
 };
 
 int postedHandled = 0;

@@ -379,6 +379,75 @@ TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
+TEST_F(HostTest, UnseenEveryViewTurnsInvisibleAndSeenAgainVisible) {
+  runtime_.install();
+  host_.createWebViews();
+  const auto visibility = [this] {
+    std::vector<std::string> lines;
+    for (const auto& line : runtime_.log()) {
+      if (line.find(" visible ") != std::string::npos) lines.push_back(line);
+    }
+    return lines;
+  };
+  ASSERT_EQ(visibility(), (std::vector<std::string>{"view 1 visible 1", "view 2 visible 1"}));
+  // Nothing covers the backdrop here.
+  MoveWindow(clockWindow_.hwnd(), 1100, 0, 300, 200, TRUE);
+  MoveWindow(firstBackdrop(), 0, 0, 1024, 768, TRUE);
+  host_.setSeen(false);
+  host_.setSeen(true);
+  EXPECT_EQ(visibility(),
+            (std::vector<std::string>{"view 1 visible 1", "view 2 visible 1", "view 1 visible 0",
+                                      "view 2 visible 0", "view 1 visible 1", "view 2 visible 1"}));
+  host_.endWebViews();
+  host_.setSeen(false);  // after leaving there is nothing left to hide
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
+TEST_F(HostTest, ABackdropHiddenWholeByClockWindowKeepsItsViewInvisible) {
+  runtime_.install();
+  host_.createWebViews();
+  const auto backdropVisibility = [this] { return runtime_.linesStartingWith("view 2 visible"); };
+  const HWND clock = clockWindow_.hwnd();
+  MoveWindow(firstBackdrop(), 0, 0, 800, 600, TRUE);
+  ShowWindow(firstBackdrop(), SW_SHOWNOACTIVATE);
+  // One monitor: ClockWindow above the backdrop, on the same place.
+  SetWindowPos(clock, HWND_TOP, 0, 0, 800, 600, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  host_.hideCoveredViews();
+  host_.hideCoveredViews();  // no change, nothing said again
+  EXPECT_EQ(backdropVisibility(),
+            (std::vector<std::string>{"view 2 visible 1", "view 2 visible 0"}));
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 visible"),
+            std::vector<std::string>{"view 1 visible 1"})
+      << "the clock's own view stays";
+
+  // Part of the backdrop shows: its view renders again.
+  SetWindowPos(clock, nullptr, 100, 0, 700, 600, SWP_NOACTIVATE | SWP_NOZORDER);
+  host_.hideCoveredViews();
+  EXPECT_EQ(backdropVisibility().back(), "view 2 visible 1");
+
+  // Unseen and seen again: a covered backdrop comes back invisible.
+  SetWindowPos(clock, nullptr, 0, 0, 800, 600, SWP_NOACTIVATE | SWP_NOZORDER);
+  host_.setSeen(false);
+  host_.setSeen(true);
+  EXPECT_EQ(backdropVisibility().back(), "view 2 visible 0");
+  host_.endWebViews();
+}
+
+TEST_F(HostTest, UnseenTheDrawnClockStopsItsTimersAndSeenAgainRepaintsAtOnce) {
+  host_.createWebViews();  // no runtime: the drawn clock
+  const HWND clock = drawnClock(clockWindow_.hwnd());
+  ASSERT_NE(clock, nullptr);
+  UpdateWindow(clock);
+  host_.setSeen(false);
+  // Its once-a-second timer (id 1) is gone; nothing wakes it while unseen.
+  EXPECT_FALSE(KillTimer(clock, 1));
+  host_.setSeen(true);
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(clock, &dirty, FALSE)) << "the current time painted at once";
+  EXPECT_TRUE(KillTimer(clock, 1)) << "ticking again";
+  host_.endWebViews();
+}
+
 TEST_F(HostTest, FailedWebViewsLeaveTheWrappersEmptyAndLeavingStillWorks) {
   runtime_.install();
   runtime_.configure("controller=error");

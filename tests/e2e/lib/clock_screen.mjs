@@ -194,6 +194,19 @@ export async function postTo(s, windowClass, message, wParam = 0, lParam = 0) {
   if (r.code !== 0) throw new Error(`post_message exited with ${r.code}`);
 }
 
+// The session and console display messages as Windows sends them to the
+// program's window.
+const WM_WTSSESSION_CHANGE = 0x02b1;
+export const session = { lock: 7, unlock: 8 };
+export async function sessionChange(s, event) {
+  await postTo(s, 'TessalyClockWindow', WM_WTSSESSION_CHANGE, event, 1);
+}
+export async function displayState(s, on) {
+  const exe = await helperExe('display_state');
+  const r = await s.wine([exe, 'TessalyClockWindow', on ? '1' : '0']);
+  if (r.code !== 0) throw new Error(`display_state exited with ${r.code}`);
+}
+
 // Types text into the focused window of the foreground program as character
 // messages, for characters the display's keyboard has no key for.
 export async function typeText(s, text) {

@@ -1,0 +1,29 @@
+#include "screensaver/hold_back.h"
+
+namespace tessaly {
+
+SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockUp) {
+  const bool wasAway = presence.away();
+  switch (event) {
+    case SessionEvent::kLock:
+      presence.locked = true;
+      break;
+    case SessionEvent::kUnlock:
+      presence.locked = false;
+      break;
+    case SessionEvent::kDisconnect:
+      presence.disconnected = true;
+      break;
+    case SessionEvent::kReconnect:
+      presence.disconnected = false;
+      break;
+  }
+  return wasAway && !presence.away() && clockUp ? SessionAction::kLeaveWithoutPrompt
+                                                : SessionAction::kNothing;
+}
+
+bool clockSeen(const Presence& presence) {
+  return !presence.away() && !presence.displayOff;
+}
+
+}  // namespace tessaly

@@ -1,0 +1,110 @@
+// When the idle entry is held back and what a session change does to a clock
+// that is up.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screensaver/hold_back.h"
+
+namespace tessaly {
+namespace {
+
+struct Facts {
+  bool locked = false;
+  bool disconnected = false;
+  bool displayOff = false;
+  bool doNotDisturb = true;
+  NotificationState notification = NotificationState::kAcceptsNotifications;
+  bool displayRequired = false;
+};
+
+TEST(HoldBack, IdleEntryEntersOrHolds) {
+  using N = NotificationState;
+  using V = IdleVerdict;
+  const struct {
+    const char* name;
+    Facts facts;
+    V verdict;
+    bool sceneAsked;
+  } cases[] = {
+      {"nothing going on", {}, V::kEnter, true},
+      {"a full-screen game", {.notification = N::kRunningD3dFullScreen}, V::kHold, true},
+      {"presentation mode", {.notification = N::kPresentationMode}, V::kHold, true},
+      {"a video in a window keeps the display on", {.displayRequired = true}, V::kHold, true},
+      {"quiet hours are no reason", {.notification = N::kQuietTime}, V::kEnter, true},
+      {"setting off: a video does not hold",
+       {.doNotDisturb = false, .displayRequired = true},
+       V::kEnter,
+       false},
+      {"setting off: a game does not hold",
+       {.doNotDisturb = false, .notification = N::kBusy},
+       V::kEnter,
+       false},
+      {"locked", {.locked = true}, V::kHold, false},
+      {"locked, setting off", {.locked = true, .doNotDisturb = false}, V::kHold, false},
+      {"disconnected", {.disconnected = true}, V::kHold, false},
+      {"display off", {.displayOff = true}, V::kHold, false},
+      {"display off, setting off", {.displayOff = true, .doNotDisturb = false}, V::kHold, false},
+  };
+  for (const auto& c : cases) {
+    const Presence presence{c.facts.locked, c.facts.disconnected, c.facts.displayOff};
+    bool asked = false;
+    const auto scene = [&] {
+      asked = true;
+      FullScreenScene s;
+      s.ownProcess = 1;
+      s.notification = c.facts.notification;
+      s.displayRequired = c.facts.displayRequired;
+      return s;
+    };
+    EXPECT_EQ(idleVerdict(presence, c.facts.doNotDisturb, scene), c.verdict) << c.name;
+    EXPECT_EQ(asked, c.sceneAsked) << c.name << ": other programs looked at only when it matters";
+    EXPECT_EQ(clockSeen(presence), !c.facts.locked && !c.facts.disconnected && !c.facts.displayOff)
+        << c.name;
+  }
+}
+
+TEST(HoldBack, SessionChangesLeaveOnlyWhenTheSessionIsBackWithTheClockUp) {
+  using E = SessionEvent;
+  using A = SessionAction;
+  const struct {
+    const char* name;
+    std::vector<E> before;
+    E event;
+    bool clockUp;
+    A action;
+    bool awayAfter;
+  } cases[] = {
+      {"lock with the clock up", {}, E::kLock, true, A::kNothing, true},
+      {"unlock with the clock up", {E::kLock}, E::kUnlock, true, A::kLeaveWithoutPrompt, false},
+      {"unlock with no clock", {E::kLock}, E::kUnlock, false, A::kNothing, false},
+      {"reconnect with the clock up",
+       {E::kDisconnect},
+       E::kReconnect,
+       true,
+       A::kLeaveWithoutPrompt,
+       false},
+      {"reconnect to a session still locked",
+       {E::kLock, E::kDisconnect},
+       E::kReconnect,
+       true,
+       A::kNothing,
+       true},
+      {"then its unlock",
+       {E::kLock, E::kDisconnect, E::kReconnect},
+       E::kUnlock,
+       true,
+       A::kLeaveWithoutPrompt,
+       false},
+      {"an unlock never preceded by a lock", {}, E::kUnlock, true, A::kNothing, false},
+  };
+  for (const auto& c : cases) {
+    Presence presence;
+    for (E e : c.before) sessionChanged(presence, e, c.clockUp);
+    EXPECT_EQ(sessionChanged(presence, c.event, c.clockUp), c.action) << c.name;
+    EXPECT_EQ(presence.away(), c.awayAfter) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly

@@ -1,0 +1,157 @@
+// The session and display messages, sent to a window the way Windows sends
+// them, reach the screensaver's control.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <wtsapi32.h>
+
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/handles_win.h"
+#include "screensaver/presence_watch_win.h"
+#include "screensaver/screensaver_control.h"
+#include "test_window.h"
+
+namespace tessaly {
+namespace {
+
+class MemoryFile final : public SettingsFile {
+ public:
+  std::map<std::string, std::string, std::less<>> values;
+  bool exists() override { return true; }
+  void createEmpty() override { values.clear(); }
+  std::string read(std::string_view key, std::string_view fallback) override {
+    const auto found = values.find(key);
+    return found == values.end() ? std::string(fallback) : found->second;
+  }
+  void write(std::string_view key, std::string_view value) override {
+    values[std::string(key)] = value;
+  }
+};
+
+class NoVault final : public PasswordVault {
+ public:
+  std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
+  std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
+};
+
+class QuietSteps final : public ScreensaverSteps {
+ public:
+  AppSettings settings;
+  ScreensaverFlags state;
+  MemoryFile file;
+  NoVault vault;
+  SettingsStore store{file, vault};
+  ScreensaverControl control{settings, state, store, *this};
+  int prompts = 0;
+
+  void openPasswordPrompt() override { ++prompts; }
+  CursorPoint cursorPosition() override { return {}; }
+  void completeCaptureLater(int, unsigned) override {}
+  void registerToggleHotkey(int, int) override {}
+  void startLoadCheck(unsigned) override {}
+  void setTimerPeriod(unsigned) override {}
+  void showClockWindow(bool) override {}
+  void showBackdropWindows(bool) override {}
+  void setClockTopmost() override {}
+  void setBackdropsTopmost() override {}
+  void raiseClockWindow() override {}
+  bool clockWindowIsForeground() override { return true; }
+  void setCursorVisible(bool) override {}
+  void createWebViews() override { state.pageLoaded = true; }
+  void endWebViews() override { state.pageLoaded = true; }
+  void showCloseButton(bool) override {}
+  void showHint(bool) override {}
+  bool settingsWindowVisible() override { return false; }
+  void unregisterAllHotkeys() override {}
+  FullScreenScene fullScreenScene() override { return {}; }
+  void setClockSeen(bool seen) override { seenCalls.push_back(seen); }
+  std::vector<bool> seenCalls;
+};
+
+PresenceWatch* routed = nullptr;
+LRESULT CALLBACK routingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (routed && routed->handleMessage(message, wParam, lParam, result)) return result;
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// GUID_CONSOLE_DISPLAY_STATE.
+constexpr GUID kConsoleDisplayState = {
+    0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+
+LRESULT sendDisplayState(HWND window, const GUID& setting, DWORD state) {
+  alignas(POWERBROADCAST_SETTING) unsigned char
+      buffer[sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD)] = {};
+  auto* message = reinterpret_cast<POWERBROADCAST_SETTING*>(buffer);
+  message->PowerSetting = setting;
+  message->DataLength = sizeof state;
+  std::memcpy(message->Data, &state, sizeof state);
+  return SendMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE,
+                      reinterpret_cast<LPARAM>(message));
+}
+
+class PresenceWatchTest : public ::testing::Test {
+ protected:
+  PresenceWatchTest() {
+    steps.settings.passwordEnabled = true;
+    routed = &watch;
+    watch.start(window.get());
+  }
+  ~PresenceWatchTest() override { routed = nullptr; }
+
+  QuietSteps steps;
+  PresenceWatch watch{steps.control};
+  UniqueWindow window{
+      testing::createTestWindow(L"TessalyPresenceWatchTest", routingProc, 0, 10, 10, HWND_MESSAGE)};
+};
+
+TEST_F(PresenceWatchTest, SessionMessagesMarkTheSessionAwayAndBack) {
+  const struct {
+    WPARAM away;
+    WPARAM back;
+  } cases[] = {
+      {WTS_SESSION_LOCK, WTS_SESSION_UNLOCK},
+      {WTS_REMOTE_DISCONNECT, WTS_REMOTE_CONNECT},
+      {WTS_CONSOLE_DISCONNECT, WTS_CONSOLE_CONNECT},
+  };
+  for (const auto& c : cases) {
+    SendMessageW(window.get(), WM_WTSSESSION_CHANGE, c.away, 1);
+    EXPECT_TRUE(steps.control.presence().away()) << c.away;
+    SendMessageW(window.get(), WM_WTSSESSION_CHANGE, c.back, 1);
+    EXPECT_FALSE(steps.control.presence().away()) << c.back;
+  }
+  SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOGON, 1);
+  EXPECT_FALSE(steps.control.presence().away()) << "other session events change nothing";
+}
+
+TEST_F(PresenceWatchTest, TheClockUpAtTheLockLeavesOnUnlockWithoutThePrompt) {
+  steps.control.requestEntry(EntryPath::kTrayMenu);
+  ASSERT_TRUE(steps.state.screensaverActive);
+  SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1);
+  EXPECT_TRUE(steps.state.screensaverActive);
+  SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1);
+  EXPECT_FALSE(steps.state.screensaverActive);
+  EXPECT_EQ(steps.prompts, 0);
+}
+
+TEST_F(PresenceWatchTest, ConsoleDisplayStateOffDimmedAndOn) {
+  const struct {
+    DWORD state;
+    bool off;
+  } cases[] = {{0, true}, {2, false}, {0, true}, {1, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(sendDisplayState(window.get(), kConsoleDisplayState, c.state), TRUE);
+    EXPECT_EQ(steps.control.presence().displayOff, c.off) << c.state;
+  }
+  // Another power setting with the same payload is not the display.
+  const GUID otherSetting = {0x1, 0x2, 0x3, {0, 0, 0, 0, 0, 0, 0, 4}};
+  sendDisplayState(window.get(), otherSetting, 0);
+  EXPECT_FALSE(steps.control.presence().displayOff);
+}
+
+}  // namespace
+}  // namespace tessaly
