@@ -27,10 +27,12 @@ static BOOL CALLBACK reportChild(HWND child, LPARAM unused) {
 static HWND owned = NULL;
 
 /* Another program's window: the host's own process owns helper windows of
-   the system's (the input method's) as well. */
+   the system's (the input method's) as well. Only once it shows: like a
+   dialog box, the owned window is made hidden and its owner disabled before
+   it appears, so a hidden one may not have disabled its owner yet. */
 static BOOL CALLBACK findOwned(HWND candidate, LPARAM host) {
   DWORD process = 0;
-  if (GetWindow(candidate, GW_OWNER) != (HWND)host) return TRUE;
+  if (GetWindow(candidate, GW_OWNER) != (HWND)host || !IsWindowVisible(candidate)) return TRUE;
   GetWindowThreadProcessId(candidate, &process);
   if (process == GetCurrentProcessId()) return TRUE;
   owned = candidate;
