@@ -51,6 +51,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // while a prompt is already open.
   void openPasswordPrompt() override;
   void bringPromptToFront() override;
+  void closePasswordPrompt() override {
+    if (passwordWindow_.exists()) passwordWindow_.close();
+  }
   void setClockSeen(bool seen) override { webViewHost_.setSeen(seen); }
 
   // Entering and leaving the screensaver. An entry applies its path's guard:

@@ -171,8 +171,13 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
       wasSeen != clockSeen(presence_)) {
     clockSeenChanged(clockSeen(presence_));
   }
-  // Motion's leave: it asks for no password.
-  if (action == SessionAction::kLeaveWithoutPrompt) leave(LeavePath::kMotion);
+  if (action == SessionAction::kLeaveWithoutPrompt) {
+    // A prompt open since before the lock goes too: whoever unlocked Windows
+    // has proved who they are, and it would stand alone over the desktop.
+    if (passwordPromptOpen_) steps_.closePasswordPrompt();
+    // Motion's leave: it asks for no password.
+    leave(LeavePath::kMotion);
+  }
 }
 
 void ScreensaverControl::clockSeenChanged(bool seen) {

@@ -63,6 +63,8 @@ class ScreensaverSteps : public CursorSource {
   // topmost band and the prompt above them with the keyboard focus, when
   // another window has taken the foreground.
   virtual void keepPromptInFront() {}
+  // Closes an open prompt without an entry: neither accepted nor refused.
+  virtual void closePasswordPrompt() {}
 };
 
 class ScreensaverControl {

@@ -28,6 +28,8 @@ class ScreensaverHost {
   // The open prompt to the top of the topmost band, in the foreground with
   // the keyboard focus in its entry box.
   virtual void bringPromptToFront() {}
+  // Closes the open prompt without an entry.
+  virtual void closePasswordPrompt() {}
   // Every web view and drawn clock stops drawing, or shows the time again.
   virtual void setClockSeen(bool seen) = 0;
 };
@@ -77,6 +79,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
+  void closePasswordPrompt() override { host_.closePasswordPrompt(); }
 
   // InputHooks::Listener
   void pointerActivity() override;

@@ -85,6 +85,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     pendingCapture = vk;
   }
   void keepPromptInFront() override { note("prompt to front"); }
+  void closePasswordPrompt() override { note("close prompt"); }
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
@@ -561,6 +562,30 @@ TEST_F(ScreensaverControlTest, AClockUpWhenTheSessionLockedLeavesOnUnlockWithout
   EXPECT_FALSE(std::count(steps.log.begin(), steps.log.end(), "prompt")) << "no prompt";
   tick();
   EXPECT_FALSE(state.screensaverActive) << "no idle entry straight after the unlock";
+}
+
+// Locked while the prompt was open: the unlock closes it and leaves, and the
+// prompt's return neither refuses nor asks again.
+TEST_F(ScreensaverControlTest, AnUnlockClosesAPromptOpenSinceBeforeTheLock) {
+  settings.passwordEnabled = true;
+  clockUp();
+  steps.foreground = true;
+  steps.duringPrompt = [this] {
+    control.sessionChanged(SessionEvent::kLock);
+    control.sessionChanged(SessionEvent::kUnlock);
+  };
+  steps.log.clear();
+  jump(4);
+  steps.duringPrompt = nullptr;
+  const auto at = [this](const char* step) {
+    return std::find(steps.log.begin(), steps.log.end(), step) - steps.log.begin();
+  };
+  EXPECT_FALSE(state.screensaverActive);
+  EXPECT_LT(at("prompt"), at("close prompt"));
+  EXPECT_LT(at("close prompt"), at("inactive"));
+  EXPECT_LT(at("inactive"), at("prompt closed"));
+  EXPECT_EQ(std::count(steps.log.begin(), steps.log.end(), "prompt"), 1) << "asked once";
+  EXPECT_FALSE(control.passwordPromptOpen());
 }
 
 TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessionLocked) {
