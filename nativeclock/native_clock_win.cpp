@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "display/covered_win.h"
 #include "nativeclock/burn_in_drift.h"
 
 namespace tessaly {
@@ -58,25 +59,6 @@ UniqueFont cardFont(HDC dc, int pixels) {
     if (_wcsicmp(got, face) == 0) break;
   }
   return font;
-}
-
-// Whether another visible window of this process lies above `view`'s
-// top-level window and covers it whole, as ClockWindow covers BackdropWindow
-// on a machine with one monitor. Nothing of a covered clock needs drawing.
-bool covered(HWND view) {
-  const HWND root = GetAncestor(view, GA_ROOT);
-  RECT mine{};
-  GetWindowRect(root, &mine);
-  const DWORD process = GetCurrentProcessId();
-  for (HWND above = GetWindow(root, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
-    DWORD owner = 0;
-    GetWindowThreadProcessId(above, &owner);
-    if (owner != process || !IsWindowVisible(above)) continue;
-    RECT theirs{}, both{};
-    GetWindowRect(above, &theirs);
-    if (IntersectRect(&both, &theirs, &mine) && EqualRect(&both, &mine)) return true;
-  }
-  return false;
 }
 
 std::wstring wide(const std::string& ascii) {
@@ -288,7 +270,7 @@ void NativeClockView::tick() {
   const auto values = asCards(valuesNow(look_.twelveHour));
   const double now = nowMs();
   // A covered view only keeps its cards' values: no frames, nothing drawn.
-  const bool hidden = covered(hwnd());
+  const bool hidden = coveredByOwnWindow(hwnd());
   bool started = false;
   bool minuteFlips = false;
   for (std::size_t i = 0; i < cards_.size(); ++i) {
