@@ -61,7 +61,10 @@ class FakeVault final : public PasswordVault {
   bool failProtect = false;
   std::optional<std::string> protect(std::string_view plain) override {
     if (failProtect) return std::nullopt;
-    return "<" + std::string(plain) + ">";
+    std::string wrapped = "<";  // built in steps: GCC 12 warns wrongly on "<" + string
+    wrapped.append(plain);
+    wrapped.push_back('>');
+    return wrapped;
   }
   std::optional<std::string> unprotect(std::string_view blob) override {
     if (blob.size() < 2 || blob.front() != '<' || blob.back() != '>') return std::nullopt;

@@ -5,7 +5,6 @@
 #include <wtsapi32.h>
 
 #include <cstring>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,36 +13,17 @@
 #include "screensaver/presence_watch_win.h"
 #include "screensaver/screensaver_control.h"
 #include "test_window.h"
+#include "tests/unit/fake_settings_file.h"
 
 namespace tessaly {
 namespace {
-
-class MemoryFile final : public SettingsFile {
- public:
-  std::map<std::string, std::string, std::less<>> values;
-  bool exists() override { return true; }
-  void createEmpty() override { values.clear(); }
-  std::string read(std::string_view key, std::string_view fallback) override {
-    const auto found = values.find(key);
-    return found == values.end() ? std::string(fallback) : found->second;
-  }
-  void write(std::string_view key, std::string_view value) override {
-    values[std::string(key)] = value;
-  }
-};
-
-class NoVault final : public PasswordVault {
- public:
-  std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
-  std::optional<std::string> unprotect(std::string_view) override { return std::nullopt; }
-};
 
 class QuietSteps final : public ScreensaverSteps {
  public:
   AppSettings settings;
   ScreensaverFlags state;
-  MemoryFile file;
-  NoVault vault;
+  testing::FakeSettingsFile file;
+  testing::FakeVault vault;
   SettingsStore store{file, vault};
   ScreensaverControl control{settings, state, store, *this};
   int prompts = 0;
