@@ -3,7 +3,7 @@
 #include "base/text_win.h"
 
 #include "clock/clock_page_win.h"
-#include "screensaver/password_check.h"
+#include "gate/password_check.h"
 #include "base/pump_win.h"
 #include "settings/autostart_win.h"
 

@@ -15,7 +15,7 @@
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
-#include "screensaver/password_window_win.h"
+#include "gate/password_window_win.h"
 #include "screensaver/presence_watch_win.h"
 #include "screensaver/screensaver_win.h"
 #include "settings/settings_window_win.h"

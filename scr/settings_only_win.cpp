@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "screensaver/activity_monitor.h"
+#include "gate/hook_events.h"
 #include "screensaver/key_names.h"
 #include "settings/autostart_win.h"
 

@@ -11,23 +11,10 @@ constexpr double kJumpPixels = 35.0;
 constexpr double kScoreToLeave = 3.0;
 constexpr double kDecayPerTick = 0.3;
 constexpr int kDefaultThreshold = 120;
-
-constexpr int kHookAction = 0;
-constexpr unsigned kMouseMove = 0x0200;
-constexpr unsigned kKeyDown = 0x0100;
-constexpr unsigned kKeyUp = 0x0101;
 }  // namespace
 
 int idleThreshold(const AppSettings& settings) {
   return settings.customThresholdEnabled ? settings.customThreshold : kDefaultThreshold;
-}
-
-bool mouseEventIsActivity(int hookCode, unsigned message) {
-  return hookCode >= 0 && message != kMouseMove;
-}
-
-bool keyEventIsPlainKey(int hookCode, unsigned message) {
-  return hookCode == kHookAction && (message == kKeyDown || message == kKeyUp);
 }
 
 TickOutcome ActivityMonitor::tick(bool active, const AppSettings& settings, CursorSource& cursor) {

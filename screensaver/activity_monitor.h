@@ -29,12 +29,6 @@ enum class TickOutcome {
 // Idle-state ticks (one a second) before the clock comes up by itself.
 int idleThreshold(const AppSettings& settings);
 
-// Low-level hook messages that count as activity. Plain mouse movement is the
-// tick's business, and keys that arrive as system key messages (Alt held, F10)
-// count for nothing.
-bool mouseEventIsActivity(int hookCode, unsigned message);
-bool keyEventIsPlainKey(int hookCode, unsigned message);
-
 class ActivityMonitor {
  public:
   // One tick of the timer. `active` is the screensaver state the tick runs in.

@@ -9,7 +9,7 @@
 #include "base/one_shot_timer_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
-#include "screensaver/hooks_win.h"
+#include "gate/hooks_win.h"
 #include "screensaver/screensaver_control.h"
 
 namespace tessaly {

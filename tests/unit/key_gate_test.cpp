@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "screensaver/key_gate.h"
+#include "gate/key_gate.h"
 
 namespace tessaly {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/settings_store.h"
-#include "screensaver/password_check.h"
+#include "gate/password_check.h"
 #include "tests/unit/fake_settings_file.h"
 
 namespace tessaly {

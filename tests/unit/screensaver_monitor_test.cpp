@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gate/hook_events.h"
 #include "screensaver/activity_monitor.h"
 
 namespace tessaly {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screensaver/hooks_win.h"
+#include "gate/hooks_win.h"
 #include "base/one_shot_timer_win.h"
 #include "base/pump_win.h"
 #include "screensaver/screensaver_control.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "effects/shadow_module_win.h"
-#include "screensaver/password_window_win.h"
+#include "gate/password_window_win.h"
 #include "tests/win/shadow_gui_support.h"
 #include "ui/window_win.h"
 

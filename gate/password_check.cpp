@@ -1,4 +1,4 @@
-#include "screensaver/password_check.h"
+#include "gate/password_check.h"
 
 namespace tessaly {
 

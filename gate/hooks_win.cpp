@@ -1,7 +1,7 @@
-#include "screensaver/hooks_win.h"
+#include "gate/hooks_win.h"
 
-#include "screensaver/activity_monitor.h"
-#include "screensaver/key_gate.h"
+#include "gate/hook_events.h"
+#include "gate/key_gate.h"
 
 namespace tessaly {
 

@@ -6,7 +6,7 @@
 #include <windows.h>
 
 #include "base/handles_win.h"
-#include "screensaver/key_gate.h"
+#include "gate/key_gate.h"
 
 namespace tessaly {
 

@@ -1,4 +1,4 @@
-#include "screensaver/password_window_win.h"
+#include "gate/password_window_win.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "screensaver/key_gate.h"
+#include "gate/key_gate.h"
 
 namespace tessaly {
 
