@@ -1,11 +1,18 @@
-// The two system-wide low-level hooks of the activity monitor. They tell the
-// listener what kind of event they saw and pass the call on, except for the
-// keys that KeyGate keeps from the desktop while the clock is locked.
+// The two system-wide low-level hooks, on a thread of their own. The system
+// silently removes a low-level hook whose procedure does not return within its
+// time-out, and the user-interface thread opens the prompt, decrypts the
+// password and waits on the web view runtime; so the hooks' thread does
+// nothing but the key decision and hands every event to the installing
+// thread by message. A hook the system removed anyway is installed again.
 #pragma once
 
 #include <windows.h>
 
+#include <atomic>
+#include <cstdint>
+
 #include "base/handles_win.h"
+#include "gate/hook_watch.h"
 #include "gate/key_gate.h"
 
 namespace tessaly {
@@ -15,14 +22,16 @@ class InputHooks {
   class Listener {
    public:
     virtual ~Listener() = default;
-    // A mouse button, wheel or extra-button event (not plain movement).
+    // On the installing thread, from its message loop:
+    // a mouse button, wheel or extra-button event (not plain movement), or a
+    // key the gate kept back that arrived as a system key message;
     virtual void pointerActivity() = 0;
-    // A key-down or key-up that is not a system key message.
+    // a key-down or key-up that is not a system key message.
     virtual void plainKey(int virtualKey) = 0;
-    // The clock is up with a password, or its prompt is open: the keys that
-    // would reach the desktop behind it are swallowed. Read inside the hook,
-    // so it only looks at state already in memory.
-    virtual bool keysLocked() const { return false; }
+    // On the hooks' thread, while the gate is closed: whether the foreground
+    // window is one of ours. Looks only at the system, never at the state of
+    // the installing thread. By default: a window of this process.
+    virtual bool foregroundIsOurs() const;
   };
 
   explicit InputHooks(Listener& listener) : listener_(listener) {}
@@ -30,25 +39,47 @@ class InputHooks {
   InputHooks(const InputHooks&) = delete;
   InputHooks& operator=(const InputHooks&) = delete;
 
-  // Mouse hook first, then keyboard hook; a hook that cannot be installed is
-  // left out (the tick still sees the cursor).
+  // Starts the hooks' thread, which installs the mouse hook, then the
+  // keyboard hook, and returns once it has tried; a hook that cannot be
+  // installed is left out (the tick still sees the cursor).
   void install();
-  // Mouse hook first, then keyboard hook.
+  // Ends the thread, which removes the mouse hook, then the keyboard hook.
   void remove();
-  bool installed() const { return mouseHook_ || keyboardHook_; }
+  bool installed() const { return installedHooks_.load() != 0; }
+
+  // The clock is up with a password, or its prompt is open. Set by the
+  // installing thread whenever that may have changed; read by the hooks.
+  void setGateClosed(bool closed) { gateClosed_.store(closed); }
 
   // The hook procedures, public so that a test can hand them records.
   static LRESULT CALLBACK mouseProc(int code, WPARAM message, LPARAM record) noexcept;
   static LRESULT CALLBACK keyboardProc(int code, WPARAM message, LPARAM record) noexcept;
 
  private:
+  static DWORD WINAPI threadMain(void* self) noexcept;
+  static LRESULT CALLBACK eventProc(HWND window, UINT message, WPARAM wParam,
+                                    LPARAM lParam) noexcept;
+  // On the hooks' thread.
+  void installHooks();
+  void checkHooks();
+
   // The low-level hooks get no context; this is the listening instance.
-  static inline InputHooks* installed_ = nullptr;
+  static inline std::atomic<InputHooks*> installed_{nullptr};
 
   Listener& listener_;
+  std::atomic<bool> gateClosed_{false};
+  std::atomic<int> installedHooks_{0};
+  // The installing thread's message-only window that receives the events.
+  UniqueWindow eventWindow_;
+  UniqueHandle thread_;
+  DWORD threadId_ = 0;
+  UniqueHandle ready_;
+  // Touched by the hooks' thread alone.
   KeyGate keyGate_;
+  HookWatch watch_;
   UniqueHook mouseHook_;
   UniqueHook keyboardHook_;
+  std::uint32_t lastReinstallLog_ = 0;
 };
 
 }  // namespace tessaly

@@ -41,6 +41,7 @@ void ScreensaverControl::enter(EntryPath path) {
   rereadPasswordSwitch();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
+  publishGate();
   steps_.showClockWindow(true);
   steps_.showBackdropWindows(true);
   // Every path: an ordinary window on a monitor (the taskbar above all) would
@@ -62,6 +63,7 @@ void ScreensaverControl::enter(EntryPath path) {
 void ScreensaverControl::leave(LeavePath path) {
   steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
+  publishGate();
   if (path == LeavePath::kHotkey) {
     steps_.endWebViews();
     loadCheck();
@@ -121,6 +123,8 @@ void ScreensaverControl::passwordRefused() {
 }
 
 void ScreensaverControl::tick() {
+  // The settings window or an editor may have changed 是否密码 since.
+  publishGate();
   const bool active = flags_.screensaverActive;
   if (active && passwordPromptOpen_) {
     steps_.keepPromptInFront();
@@ -201,11 +205,13 @@ void ScreensaverControl::askPassword() {
   // the score above the limit.
   if (passwordPromptOpen_) return;
   passwordPromptOpen_ = true;
+  publishGate();
   // A hotkey on a letter or digit would take that character from the prompt
   // system-wide, and with it any password that holds it.
   steps_.unregisterAllHotkeys();
   steps_.openPasswordPrompt();
   passwordPromptOpen_ = false;
+  publishGate();
   steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
   // Closed without the right password: the clock takes the keyboard back
   // from whatever would otherwise get it.
@@ -220,6 +226,7 @@ bool ScreensaverControl::passwordRequired() {
 void ScreensaverControl::rereadPasswordSwitch() {
   settings_.passwordEnabled =
       parseFlag(store_.readSetting(keys::kPasswordEnabled, formatFlag(settings_.passwordEnabled)));
+  publishGate();
 }
 
 void ScreensaverControl::endOrphanedCapture() {

@@ -65,6 +65,9 @@ class ScreensaverSteps : public CursorSource {
   virtual void keepPromptInFront() {}
   // Closes an open prompt without an entry: neither accepted nor refused.
   virtual void closePasswordPrompt() {}
+  // The gate (keysLocked()) as it is now, for the keyboard hook, which runs
+  // on a thread of its own; told whenever it may have changed.
+  virtual void setGateClosed(bool) {}
 };
 
 class ScreensaverControl {
@@ -129,6 +132,7 @@ class ScreensaverControl {
 
  private:
   void askPassword();
+  void publishGate() { steps_.setGateClosed(keysLocked()); }
   // 是否密码 as the file says now: `Tessaly.scr /c` or an editor may have
   // changed it. An absent key leaves the switch as it is.
   void rereadPasswordSwitch();

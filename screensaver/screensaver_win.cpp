@@ -30,6 +30,7 @@ void Screensaver::start() {
   current_ = this;
   control_.setReferenceCursor(cursorPosition());
   registerToggleHotkey(settings_.hotkeyVk, kStartupHotkeyId);
+  hooks_.setGateClosed(control_.keysLocked());
   hooks_.install();
 }
 
@@ -184,8 +185,9 @@ void Screensaver::plainKey(int virtualKey) {
   control_.plainKey(virtualKey);
 }
 
-bool Screensaver::keysLocked() const {
-  return control_.keysLocked();
+bool Screensaver::foregroundIsOurs() const {
+  const HWND foreground = GetForegroundWindow();
+  return InputHooks::Listener::foregroundIsOurs() || (foreground && foreground == findCopyNotice());
 }
 
 }  // namespace tessaly

@@ -80,11 +80,14 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
   void closePasswordPrompt() override { host_.closePasswordPrompt(); }
+  void setGateClosed(bool closed) override { hooks_.setGateClosed(closed); }
 
   // InputHooks::Listener
   void pointerActivity() override;
   void plainKey(int virtualKey) override;
-  bool keysLocked() const override;
+  // On the hooks' thread: a window of this process, or the notice of a
+  // refused second copy (another copy's).
+  bool foregroundIsOurs() const override;
 
   HWND clockHwnd() const;
 

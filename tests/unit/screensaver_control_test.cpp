@@ -90,6 +90,9 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
   void setClockSeen(bool seen) override { note(seen ? "seen" : "unseen"); }
+  // What the keyboard hook's thread was last told of the gate.
+  std::optional<bool> gateClosed;
+  void setGateClosed(bool closed) override { gateClosed = closed; }
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -706,8 +709,12 @@ TEST_F(ScreensaverControlTest, ThePasswordSwitchIsReadFromTheFileAtEachDecision)
     state.screensaverActive = false;
     control.enter(EntryPath::kTrayMenu);
     EXPECT_EQ(control.keysLocked(), c.asks) << "the keyboard hook's state";
+    EXPECT_EQ(steps.gateClosed, c.asks) << "what the hook's thread was told";
     steps.foreground = true;
-    steps.duringPrompt = [&] { control.passwordRefused(); };
+    steps.duringPrompt = [&] {
+      EXPECT_EQ(steps.gateClosed, true) << "the open prompt closes the gate";
+      control.passwordRefused();
+    };
     steps.take();
     jump(4);
     const Log log = steps.take();
@@ -722,6 +729,7 @@ TEST_F(ScreensaverControlTest, ThePasswordSwitchIsReadFromTheFileAtEachDecision)
     control.toggle();
     EXPECT_EQ(state.screensaverActive, c.asks);
     if (state.screensaverActive) control.leave(LeavePath::kMotion);
+    EXPECT_EQ(steps.gateClosed, false) << "the clock is down";
     steps.take();
   }
 }

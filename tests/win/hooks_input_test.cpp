@@ -1,10 +1,15 @@
-// The low-level hooks: which records reach the listener.
+// The low-level hooks: which records reach the listener, what the gate keeps
+// from a hook installed before ours, and the hooks' own thread.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gate/hooks_win.h"
@@ -49,6 +54,8 @@ TEST(InputHooks, PassOnOnlyPlainKeysAndMouseEventsOtherThanMovement) {
   mouse(HC_ACTION, WM_MOUSEWHEEL);
   mouse(HC_ACTION, WM_XBUTTONUP);
   mouse(-1, WM_RBUTTONDOWN);
+  EXPECT_TRUE(listener.seen.empty()) << "the events come by message, not inside the hook";
+  waitPumpingMessages(50);
   EXPECT_EQ(listener.seen,
             (std::vector<std::string>{"key 65", "key 65", "pointer", "pointer", "pointer"}));
 
@@ -57,17 +64,18 @@ TEST(InputHooks, PassOnOnlyPlainKeysAndMouseEventsOtherThanMovement) {
   listener.seen.clear();
   key(HC_ACTION, WM_KEYDOWN, 'A');
   mouse(HC_ACTION, WM_LBUTTONDOWN);
+  waitPumpingMessages(50);
   EXPECT_TRUE(listener.seen.empty());
 }
 
-// A listener whose clock is up with a password, or not.
+// A listener whose window is in front, or not.
 class LockableListener final : public InputHooks::Listener {
  public:
-  bool locked = false;
+  std::atomic<bool> ours{true};
   std::vector<std::string> seen;
   void pointerActivity() override { seen.push_back("activity"); }
   void plainKey(int vk) override { seen.push_back("key " + std::to_string(vk)); }
-  bool keysLocked() const override { return locked; }
+  bool foregroundIsOurs() const override { return ours.load(); }
 };
 
 LRESULT keyWithFlags(WPARAM message, DWORD vk, DWORD flags) {
@@ -98,18 +106,26 @@ TEST(InputHooks, ALockedClockSwallowsTheDesktopsKeysAndStillCountsThem) {
       {"Windows key up", true, WM_KEYUP, VK_LWIN, 0, true, "key 91"},
       {"Alt+Tab", true, WM_SYSKEYDOWN, VK_TAB, LLKHF_ALTDOWN, true, "activity"},
       {"a letter of the password", true, WM_KEYDOWN, 'S', 0, false, "key 83"},
+      {"This PC", true, WM_KEYDOWN, VK_LAUNCH_APP1, 0, true, "key 182"},
+      {"PrtScn", true, WM_KEYDOWN, VK_SNAPSHOT, 0, true, "key 44"},
       {"Windows key, clock down", false, WM_KEYDOWN, VK_RWIN, 0, false, "key 92"},
       {"Alt+Tab, clock down", false, WM_SYSKEYDOWN, VK_TAB, LLKHF_ALTDOWN, false, nullptr},
   };
   for (const auto& c : cases) {
-    listener.locked = c.locked;
+    hooks.setGateClosed(c.locked);
     listener.seen.clear();
     EXPECT_EQ(keyWithFlags(c.message, c.vk, c.flags) != 0, c.swallowed) << c.what;
+    waitPumpingMessages(30);
     EXPECT_EQ(listener.seen, c.seen ? std::vector<std::string>{c.seen} : std::vector<std::string>{})
         << c.what;
   }
   // Right Windows key released after the clock went down: its down passed.
   EXPECT_EQ(keyWithFlags(WM_KEYUP, VK_RWIN, 0), 0);
+  // Another program in front: not even a letter passes a closed gate.
+  hooks.setGateClosed(true);
+  listener.ours = false;
+  EXPECT_NE(keyWithFlags(WM_KEYDOWN, 'S', 0), 0);
+  EXPECT_NE(keyWithFlags(WM_KEYUP, 'S', 0), 0);
 }
 
 // Pumps messages (the hooks run while the thread retrieves them) until the
@@ -139,6 +155,149 @@ TEST(InputHooks, InjectedKeysReachTheInstalledHook) {
   ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2u);
   ASSERT_TRUE(pumpUntilSeen(listener, 2));
   EXPECT_EQ(listener.seen, (std::vector<std::string>{"key 135", "key 135"}));
+}
+
+// A keyboard hook of another program installed before ours, on a thread of
+// its own: what it records is what got past the gate.
+class SpyHook {
+ public:
+  SpyHook() {
+    thread_ = std::thread([this] {
+      MSG msg;
+      PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
+      threadId_ = GetCurrentThreadId();
+      UniqueHook hook(SetWindowsHookExW(WH_KEYBOARD_LL, &SpyHook::proc, nullptr, 0));
+      ready_ = true;
+      while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    });
+    while (!ready_) Sleep(5);
+  }
+  ~SpyHook() {
+    PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
+    thread_.join();
+  }
+  static std::vector<int> downs() {
+    std::lock_guard lock(mutex_);
+    return downs_;
+  }
+  static void clear() {
+    std::lock_guard lock(mutex_);
+    downs_.clear();
+  }
+
+ private:
+  static LRESULT CALLBACK proc(int code, WPARAM message, LPARAM record) noexcept {
+    if (code == HC_ACTION && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+      std::lock_guard lock(mutex_);
+      downs_.push_back(static_cast<int>(reinterpret_cast<KBDLLHOOKSTRUCT*>(record)->vkCode));
+    }
+    return CallNextHookEx(nullptr, code, message, record);
+  }
+  static inline std::mutex mutex_;
+  static inline std::vector<int> downs_;
+  std::thread thread_;
+  std::atomic<DWORD> threadId_{0};
+  std::atomic<bool> ready_{false};
+};
+
+void sendKeys(std::initializer_list<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD vk : keys) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    inputs.push_back(in);
+    in.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(in);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+bool waitForSpy(int vk) {
+  const ULONGLONG deadline = GetTickCount64() + 3000;
+  while (GetTickCount64() < deadline) {
+    for (int seen : SpyHook::downs()) {
+      if (seen == vk) return true;
+    }
+    waitPumpingMessages(20);
+  }
+  return false;
+}
+
+// The launch keys and PrtScn never get past a closed gate; with another
+// program in front not even the password's letters do; an open gate passes
+// everything. Each step ends with a letter (or F24) the spy must see, so
+// that what it has not seen by then never came.
+TEST(InputHooks, AClosedGateKeepsKeysFromAHookInstalledBeforeIt) {
+  SpyHook spy;
+  LockableListener listener;
+  InputHooks hooks(listener);
+  hooks.install();
+  ASSERT_TRUE(hooks.installed());
+  const struct {
+    const char* what;
+    bool closed;
+    bool ours;
+    WORD marker;  // reaches the spy
+  } cases[] = {
+      {"closed, ours", true, true, 'K'},
+      {"open, another program in front", false, false, VK_F24},
+      {"open, ours", false, true, VK_F24},
+  };
+  const int others[] = {VK_LAUNCH_APP1, VK_LAUNCH_MAIL, VK_SNAPSHOT, VK_F5};
+  for (const auto& c : cases) {
+    SpyHook::clear();
+    hooks.setGateClosed(c.closed);
+    listener.ours = c.ours;
+    sendKeys({VK_LAUNCH_APP1, VK_LAUNCH_MAIL, VK_SNAPSHOT, VK_F5, c.marker});
+    ASSERT_TRUE(waitForSpy(c.marker)) << c.what;
+    const std::vector<int> seen = SpyHook::downs();
+    for (int vk : others) {
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), vk) != seen.end(), !c.closed)
+          << c.what << ": key " << vk;
+    }
+  }
+  // Another program in front with the gate closed: the letter goes nowhere;
+  // opening the gate lets the next one through.
+  SpyHook::clear();
+  hooks.setGateClosed(true);
+  listener.ours = false;
+  sendKeys({'S'});
+  waitPumpingMessages(200);
+  hooks.setGateClosed(false);
+  sendKeys({'T'});
+  ASSERT_TRUE(waitForSpy('T'));
+  EXPECT_EQ(SpyHook::downs(), std::vector<int>{'T'});
+}
+
+// The hooks decide on their own thread: a user-interface thread that sleeps
+// far past the system's hook time-out neither delays a key nor loses the
+// hooks, and the events reach it once it pumps again.
+TEST(InputHooks, TheHooksKeepDecidingWhileTheInstallingThreadSleeps) {
+  SpyHook spy;
+  LockableListener listener;
+  InputHooks hooks(listener);
+  hooks.install();
+  hooks.setGateClosed(true);
+  SpyHook::clear();
+  std::thread typist([] {
+    Sleep(100);
+    sendKeys({VK_F5, 'G'});
+  });
+  Sleep(2500);
+  const std::vector<int> seenDuringSleep = SpyHook::downs();
+  typist.join();
+  EXPECT_EQ(seenDuringSleep, std::vector<int>{'G'}) << "decided while the thread slept";
+  // Still installed afterwards.
+  SpyHook::clear();
+  sendKeys({VK_F6, 'H'});
+  ASSERT_TRUE(waitForSpy('H'));
+  EXPECT_EQ(SpyHook::downs(), std::vector<int>{'H'});
+  waitPumpingMessages(50);
+  for (const char* key : {"key 116", "key 71", "key 117", "key 72"}) {
+    EXPECT_NE(std::find(listener.seen.begin(), listener.seen.end(), key), listener.seen.end())
+        << key << " never reached the listener";
+  }
 }
 
 // config.ini as a map; the capture writes only its key.
@@ -227,7 +386,6 @@ TEST(InputHooks, AKeyThatCompletesACaptureReturnsFromTheHookWithoutRunningTheLoo
   PostMessageW(window.get(), WM_APP, 0, 0);
   key(HC_ACTION, WM_KEYDOWN, 'Q');
   EXPECT_EQ(postedHandled, 0) << "the hook ran the message loop";
-  EXPECT_FALSE(steps.state.hotkeyCaptureArmed);
   EXPECT_TRUE(steps.registered.empty()) << "completed inside the hook";
 
   // The capture completes from the loop, with the same key.
@@ -235,6 +393,7 @@ TEST(InputHooks, AKeyThatCompletesACaptureReturnsFromTheHookWithoutRunningTheLoo
   const ULONGLONG deadline = GetTickCount64() + 2000;
   while (steps.registered.empty() && GetTickCount64() < deadline) waitPumpingMessages(20);
   EXPECT_EQ(postedHandled, 1);
+  EXPECT_FALSE(steps.state.hotkeyCaptureArmed);
   EXPECT_EQ(steps.registered, std::vector<int>{'Q'});
   EXPECT_EQ(steps.settings.hotkeyVk, 'Q');
   EXPECT_EQ(steps.file.read("自定义热键", ""), "81");
