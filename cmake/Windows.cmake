@@ -1,7 +1,10 @@
 # Windows build: the program, its web view component and the Wine-run tests.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
-set(WIN32_LIBS user32 gdi32 shell32 advapi32 crypt32 comctl32 ole32 oleaut32 uuid msimg32 shlwapi powrprof wtsapi32)
+# Only KnownDLLs and the manifest's common controls are imported at load time;
+# crypt32, powrprof and wtsapi32 come from System32 at run time
+# (base/system_library_win.h), and scripts/check_imports.py holds to that.
+set(WIN32_LIBS user32 gdi32 shell32 advapi32 comctl32 ole32 oleaut32 uuid msimg32 shlwapi)
 
 add_library(tessaly_shell STATIC ${WIN32_SOURCES})
 target_include_directories(tessaly_shell PUBLIC ${CMAKE_SOURCE_DIR})
@@ -21,6 +24,18 @@ add_custom_command(TARGET tessaly POST_BUILD
 
 if(EXISTS ${CMAKE_SOURCE_DIR}/edgeview/CMakeLists.txt)
   add_subdirectory(edgeview)
+endif()
+
+# The shipped files import at load time nothing that Windows would look for
+# beside the program first.
+find_package(Python3 COMPONENTS Interpreter QUIET)
+if(Python3_Interpreter_FOUND)
+  set(SHIPPED_FILES $<TARGET_FILE:tessaly>)
+  if(TARGET edgeview)
+    list(APPEND SHIPPED_FILES $<TARGET_FILE:edgeview>)
+  endif()
+  add_test(NAME LoadTimeImports
+           COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check_imports.py ${SHIPPED_FILES})
 endif()
 
 # Unit tests of the Windows glue: GoogleTest built from Debian's sources when

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/handles_win.h"
+#include "base/system_library_win.h"
 #include "app/paths_win.h"
 #include "base/text_win.h"
 
@@ -177,7 +178,10 @@ std::optional<std::string> DpapiVault::protect(std::string_view plain) {
   std::string& bytes = *exact;
   DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
   DATA_BLOB out{};
-  if (!CryptProtectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
+  auto* protectData =
+      systemFunction<decltype(CryptProtectData)>(SystemDll::kCrypt32, "CryptProtectData");
+  if (!protectData ||
+      !protectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     return std::nullopt;
   }
   UniqueLocal owner(out.pbData);
@@ -188,8 +192,10 @@ std::optional<std::string> DpapiVault::unprotect(std::string_view blob) {
   std::string bytes(blob);
   DATA_BLOB in{static_cast<DWORD>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data())};
   DATA_BLOB out{};
-  if (!CryptUnprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN,
-                          &out)) {
+  auto* unprotectData =
+      systemFunction<decltype(CryptUnprotectData)>(SystemDll::kCrypt32, "CryptUnprotectData");
+  if (!unprotectData ||
+      !unprotectData(&in, nullptr, nullptr, nullptr, nullptr, CRYPTPROTECT_UI_FORBIDDEN, &out)) {
     return std::nullopt;
   }
   UniqueLocal owner(out.pbData);

@@ -8,6 +8,8 @@
 #include <cwchar>
 #include <iterator>
 
+#include "base/system_library_win.h"
+
 namespace tessaly {
 
 namespace {
@@ -54,7 +56,10 @@ std::optional<ForegroundWindow> foregroundWindow() {
 // here is other programs'. A failed query holds nothing back.
 bool displayRequiredBySomeProgram() {
   ULONG state = 0;
-  if (CallNtPowerInformation(SystemExecutionState, nullptr, 0, &state, sizeof state) != 0) {
+  auto* powerInformation = systemFunction<decltype(CallNtPowerInformation)>(
+      SystemDll::kPowrProf, "CallNtPowerInformation");
+  if (!powerInformation ||
+      powerInformation(SystemExecutionState, nullptr, 0, &state, sizeof state) != 0) {
     return false;
   }
   return (state & ES_DISPLAY_REQUIRED) != 0;

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "base/system_library_win.h"
 #include "screensaver/screensaver_control.h"
 
 namespace tessaly {
@@ -19,7 +20,9 @@ constexpr GUID kConsoleDisplayState = {
 
 void PresenceWatch::start(HWND window) {
   stop();
-  if (WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION)) sessionWindow_ = window;
+  auto* registerSession = systemFunction<decltype(WTSRegisterSessionNotification)>(
+      SystemDll::kWtsApi32, "WTSRegisterSessionNotification");
+  if (registerSession && registerSession(window, NOTIFY_FOR_THIS_SESSION)) sessionWindow_ = window;
   // Registration sends one PBT_POWERSETTINGCHANGE with the current state at
   // once, so a display already off is known from the start.
   displayNotify_ =
@@ -27,7 +30,12 @@ void PresenceWatch::start(HWND window) {
 }
 
 void PresenceWatch::stop() {
-  if (sessionWindow_) WTSUnRegisterSessionNotification(sessionWindow_);
+  if (sessionWindow_) {
+    // Loaded by the registration, so found here.
+    auto* unregisterSession = systemFunction<decltype(WTSUnRegisterSessionNotification)>(
+        SystemDll::kWtsApi32, "WTSUnRegisterSessionNotification");
+    if (unregisterSession) unregisterSession(sessionWindow_);
+  }
   sessionWindow_ = nullptr;
   if (displayNotify_) UnregisterPowerSettingNotification(displayNotify_);
   displayNotify_ = nullptr;
