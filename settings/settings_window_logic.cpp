@@ -119,6 +119,15 @@ void SettingsWindowLogic::burnInBoxChanged() {
 }
 
 void SettingsWindowLogic::passwordBoxChanged() {
+  if (view_.checked(C::PasswordBox) && !ownPasswordStored()) {
+    // Switched on with the first-run password, every clock would open to the
+    // same well-known word: the switch stays off until the user has one.
+    view_.setChecked(C::PasswordBox, false);
+    view_.setDisabled(C::PasswordEdit, false);
+    services_.showMessage(kSetPasswordFirstMessage, kMessageTitle);
+    view_.focus(C::PasswordEdit);
+    return;
+  }
   settings_.passwordEnabled = view_.checked(C::PasswordBox);
   view_.setDisabled(C::PasswordEdit, !settings_.passwordEnabled);
   store_.writeSetting(keys::kPasswordEnabled, formatFlag(settings_.passwordEnabled));
@@ -158,10 +167,18 @@ void SettingsWindowLogic::passwordFocusLost() {
   if (checkingPassword_ || !view_.text(C::PasswordEdit).empty()) return;
   checkingPassword_ = true;
   services_.showMessage(kEmptyPasswordMessage, kMessageTitle);
-  if (store_.writePassword(kDefaultPassword)) lastGoodPassword_ = kDefaultPassword;
-  view_.setText(C::PasswordEdit, kDefaultPassword);
+  // The file still holds the last password: the box shows it again, and
+  // never the first-run one every copy shares.
+  restoringPassword_ = true;
+  view_.setText(C::PasswordEdit, lastGoodPassword_);
+  restoringPassword_ = false;
   passwordEmptied_ = false;
   checkingPassword_ = false;
+}
+
+bool SettingsWindowLogic::ownPasswordStored() {
+  const std::string stored = store_.readPassword();
+  return !stored.empty() && stored != kDefaultPassword;
 }
 
 void SettingsWindowLogic::brightnessChanged() {

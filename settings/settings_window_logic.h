@@ -43,6 +43,7 @@ inline constexpr SliderRange kThresholdRange{1, 600};
 
 inline constexpr std::string_view kMessageTitle = "信息：";
 inline constexpr std::string_view kEmptyPasswordMessage = "密码不能为空";
+inline constexpr std::string_view kSetPasswordFirstMessage = "请先设置屏保密码";
 inline constexpr std::string_view kPasswordCharactersMessage = "密码含有无法保存的字符";
 inline constexpr std::string_view kPasswordNotProtectedMessage =
     "密码无法加密保存，config.ini 中仍是原来的密码。";
@@ -67,6 +68,8 @@ class SettingsView {
   virtual std::string text(SettingsControl control) = 0;
   virtual void setText(SettingsControl control, std::string_view text) = 0;
   virtual void setDisabled(SettingsControl control, bool disabled) = 0;
+  // The keyboard focus to the control.
+  virtual void focus(SettingsControl control) = 0;
   // Takes the shadow away and destroys the window.
   virtual void close() = 0;
 };
@@ -108,6 +111,9 @@ class SettingsWindowLogic {
   void passwordBoxChanged();
   void passwordEdited();
   void passwordFocusLost();
+  // The file holds a password the user chose: not empty, not the first-run
+  // one, which every copy shares.
+  bool ownPasswordStored();
   void brightnessChanged();
   void hourSwitchChanged();
   void thresholdBoxChanged();

@@ -386,4 +386,8 @@ void SettingsWindow::setDisabled(SettingsControl control, bool disabled) {
   if (Control* c = controlOf(control)) c->setDisabled(disabled);
 }
 
+void SettingsWindow::focus(SettingsControl control) {
+  if (Control* c = controlOf(control)) SetFocus(c->hwnd());
+}
+
 }  // namespace tessaly

@@ -127,6 +127,7 @@ class SettingsWindow : public Window<SettingsWindow>,
   std::string text(SettingsControl control) override;
   void setText(SettingsControl control, std::string_view text) override;
   void setDisabled(SettingsControl control, bool disabled) override;
+  void focus(SettingsControl control) override;
   void close() override;
 
   std::unique_ptr<SettingsServices> ownServices_;

@@ -151,7 +151,7 @@ test('autostart, brightness, hour format and drift are stored at once and reach 
     }
   });
 
-test('an emptied password is never stored: leaving the box or closing the window brings k3vt back',
+test('an emptied password is never stored: leaving the box or closing the window brings the last one back',
   { skip: !haveBuild() }, async () => {
     // Written by hand, unprotected: any write of the key would change these bytes.
     const { s, onPage } = await session({ config: { 屏保密码: 'secret' } });
@@ -159,32 +159,55 @@ test('an emptied password is never stored: leaving the box or closing the window
       await s.xdotool(onPage(192, 65));  // 选择框EX4
       await waitForConfig(s, '是否密码', '真');
       const emptyTheBox = () => s.xdotool(onPage(352, 64), 'key', 'End', 'shift+Home', 'BackSpace');
-      const refusal = async () => {
+      const refused = async () => {
         await s.waitForWindow('^信息：$');
-        return configValue(s, '屏保密码');  // read while the message is up
-      };
-      // k3vt goes in protected (a blob in hex).
-      const confirm = async () => {
+        assert.equal(await configValue(s, '屏保密码'), 'secret', 'the emptied box was stored');
         await s.xdotool('key', 'Return');
         await s.waitForNoWindow('^信息：$');
-        await waitFor(async () => /^[0-9A-F]{32,}$/.test(await configValue(s, '屏保密码')),
-          { what: 'k3vt stored again' });
       };
 
       // The focus leaves the box (to the tab titles).
       await emptyTheBox();
       await s.xdotool(onPage(56, 32));
-      assert.equal(await refusal(), 'secret', 'the emptied box was stored');
-      await confirm();
+      await refused();
+      // The box holds the last password again: one more letter stores it whole.
+      await s.xdotool(onPage(352, 64), 'key', 'End', 'x');
+      await waitFor(async () => /^[0-9A-F]{32,}$/.test(await configValue(s, '屏保密码')),
+        { what: 'secretx stored, protected' });
+      const secretx = await configValue(s, '屏保密码');
 
       // Alt+F4 closes by WM_CLOSE, with the focus still in the box.
-      const k3vt = await configValue(s, '屏保密码');
       await emptyTheBox();
       await s.xdotool('key', 'alt+F4');
-      assert.equal(await refusal(), k3vt, 'the emptied box was stored');
-      await confirm();
+      await s.waitForWindow('^信息：$');
+      assert.equal(await configValue(s, '屏保密码'), secretx, 'the emptied box was stored');
+      await s.xdotool('key', 'Return');
+      await s.waitForNoWindow('^信息：$');
       await s.waitForNoWindow('^设置窗口$');
+      assert.equal(await configValue(s, '屏保密码'), secretx, 'the first-run password came back');
       assert.equal(s.app.proc.exitCode, null);
+    } finally {
+      await s.close();
+    }
+  });
+
+test('ticking the password switch over the first-run password asks for one of the user\'s own',
+  { skip: !haveBuild() }, async () => {
+    const { s, onPage } = await session();  // a first run: 屏保密码 is k3vt
+    try {
+      await s.xdotool(onPage(192, 65));  // 选择框EX4
+      await s.waitForWindow('^信息：$');
+      assert.equal(await configValue(s, '是否密码'), '假', 'switched on over k3vt');
+      await s.xdotool('key', 'Return');
+      await s.waitForNoWindow('^信息：$');
+      // The focus is in the password box: what is typed now is the password.
+      await s.xdotool('key', 'End', 'shift+Home', 'BackSpace');
+      await s.xdotool('type', '--delay', '40', 'mine9');
+      await waitFor(async () => /^[0-9A-F]{32,}$/.test(await configValue(s, '屏保密码')),
+        { what: 'the new password stored' });
+      assert.equal(await configValue(s, '是否密码'), '假', 'the switch stays off until ticked again');
+      await s.xdotool(onPage(192, 65));
+      await waitForConfig(s, '是否密码', '真');
     } finally {
       await s.close();
     }

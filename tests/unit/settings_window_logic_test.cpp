@@ -47,6 +47,8 @@ class FakeView final : public SettingsView {
   std::string text(C c) override { return controls[c].text; }
   void setText(C c, std::string_view v) override { controls[c].text = v; }
   void setDisabled(C c, bool v) override { controls[c].disabled = v; }
+  std::optional<C> focused;
+  void focus(C c) override { focused = c; }
   void close() override { closed = true; }
 };
 
@@ -216,7 +218,11 @@ TEST_F(SettingsWindowLogicTest, EveryHandlerStoresAtOnce) {
       {"password box ticked",
        C::PasswordBox,
        E::Changed,
-       [](auto& t) { t.at(C::PasswordBox).checked = true; },
+       [](auto& t) {
+         t.store.writePassword("mine");
+         t.file.writes.clear();
+         t.at(C::PasswordBox).checked = true;
+       },
        {"是否密码=真"},
        [](auto& t) {
          EXPECT_TRUE(t.settings.passwordEnabled);
@@ -367,7 +373,7 @@ TEST_F(SettingsWindowLogicTest, ClearingTheCustomThresholdRestores120AtOnce) {
   EXPECT_TRUE(at(C::ThresholdSlider).disabled);
 }
 
-TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheDefault) {
+TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheLastOne) {
   const std::string refused = "信息：|密码不能为空";
   const struct {
     const char* name;
@@ -378,12 +384,19 @@ TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheDe
     std::string box;
     std::string stored;
   } cases[] = {
-      {"emptied, the focus leaves", true, {"ab", "a", ""}, E::FocusLost, {refused}, "k3vt", "k3vt"},
-      {"emptied, the window closes", true, {"ab", "a", ""}, E::Clicked, {refused}, "k3vt", "k3vt"},
+      {"emptied, the focus leaves", true, {"ab", "a", ""}, E::FocusLost, {refused}, "a", "a"},
+      {"emptied, the window closes", true, {"ab", "a", ""}, E::Clicked, {refused}, "a", "a"},
+      {"emptied before anything was typed",
+       true,
+       {""},
+       E::FocusLost,
+       {refused},
+       "secret",
+       "secret"},
       {"emptied, the process ends", true, {"ab", "a", ""}, std::nullopt, {}, "", "a"},
       {"emptied and typed again, closes", true, {"", "b"}, E::Clicked, {}, "b", "b"},
       {"opened empty, closed untouched", false, {}, E::Clicked, {}, "", "<absent>"},
-      {"opened empty, the focus leaves", false, {}, E::FocusLost, {refused}, "k3vt", "k3vt"},
+      {"opened empty, the focus leaves", false, {}, E::FocusLost, {refused}, "", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -407,6 +420,60 @@ TEST_F(SettingsWindowLogicTest, AnEmptiedPasswordIsNeverStoredAndGivesWayToTheDe
               c.stored);
     EXPECT_EQ(view.closed, c.then == E::Clicked);
   }
+}
+
+// The switch never turns on over the first-run password every copy shares,
+// nor over none: it stays off, and the password box asks for one of the
+// user's own.
+TEST_F(SettingsWindowLogicTest, ThePasswordSwitchWaitsForAPasswordOfTheUsersOwn) {
+  const std::string askFirst = "信息：|" + std::string(kSetPasswordFirstMessage);
+  const struct {
+    const char* name;
+    std::optional<std::string> stored;  // 屏保密码 when the box is ticked
+    bool turnsOn;
+  } cases[] = {
+      {"the first-run password", "k3vt", false},
+      {"no password at all", std::nullopt, false},
+      {"a password of the user's own", "secret", true},
+      {"one that merely starts like the first-run one", "k3vt2", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    file = FakeSettingsFile{};
+    file.write("是否密码", "假");
+    if (c.stored) {
+      ASSERT_TRUE(store.writePassword(*c.stored));
+    }
+    settings = AppSettings{};
+    services = FakeServices{};
+    view = FakeView{};
+    open();
+    at(C::PasswordBox).checked = true;
+    logic.handle(C::PasswordBox, E::Changed);
+    EXPECT_EQ(at(C::PasswordBox).checked, c.turnsOn) << "the box shows what is in force";
+    EXPECT_EQ(stored("是否密码"), c.turnsOn ? "真" : "假");
+    EXPECT_EQ(settings.passwordEnabled, c.turnsOn);
+    EXPECT_FALSE(at(C::PasswordEdit).disabled) << "open for typing either way";
+    EXPECT_EQ(services.messages, c.turnsOn ? std::vector<std::string>{} : std::vector{askFirst});
+    EXPECT_EQ(view.focused, c.turnsOn ? std::nullopt : std::optional{C::PasswordEdit});
+  }
+
+  // Refused, then the user types a password of their own: the next tick holds.
+  file = FakeSettingsFile{};
+  file.write("是否密码", "假");
+  ASSERT_TRUE(store.writePassword("k3vt"));
+  services = FakeServices{};
+  view = FakeView{};
+  open();
+  at(C::PasswordBox).checked = true;
+  logic.handle(C::PasswordBox, E::Changed);
+  ASSERT_FALSE(at(C::PasswordBox).checked);
+  at(C::PasswordEdit).text = "mine";
+  logic.handle(C::PasswordEdit, E::Changed);
+  at(C::PasswordBox).checked = true;
+  logic.handle(C::PasswordBox, E::Changed);
+  EXPECT_TRUE(at(C::PasswordBox).checked);
+  EXPECT_EQ(stored("是否密码"), "真");
 }
 
 // A password the file cannot keep exactly, or that cannot be protected, never
