@@ -26,6 +26,10 @@ HMODULE systemModule(SystemDll dll) noexcept {
       static const HMODULE module = load(L"wtsapi32.dll");
       return module;
     }
+    case SystemDll::kDwmApi: {
+      static const HMODULE module = load(L"dwmapi.dll");
+      return module;
+    }
   }
   return nullptr;
 }

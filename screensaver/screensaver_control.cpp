@@ -126,6 +126,7 @@ void ScreensaverControl::tick() {
   // The settings window or an editor may have changed 是否密码 since.
   publishGate();
   const bool active = flags_.screensaverActive;
+  if (active && keysLocked() && clockSeen(presence_)) steps_.holdFront();
   if (active && passwordPromptOpen_) {
     steps_.keepPromptInFront();
   } else if (active && !steps_.clockWindowIsForeground()) {

@@ -68,6 +68,9 @@ class ScreensaverSteps : public CursorSource {
   // The gate (keysLocked()) as it is now, for the keyboard hook, which runs
   // on a thread of its own; told whenever it may have changed.
   virtual void setGateClosed(bool) {}
+  // While the gate is closed and the clock is seen, at every tick: no other
+  // window stays over the clock, or Windows is locked.
+  virtual void holdFront() {}
 };
 
 class ScreensaverControl {

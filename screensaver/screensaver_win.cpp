@@ -185,9 +185,45 @@ void Screensaver::plainKey(int virtualKey) {
   control_.plainKey(virtualKey);
 }
 
+namespace {
+// A window of this process, or the notice of a refused second copy (shown by
+// the other copy).
+bool windowIsOurs(HWND window) {
+  if (!window) return false;
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process == GetCurrentProcessId()) return true;
+  const HWND notice = findCopyNotice();
+  return notice && GetAncestor(window, GA_ROOTOWNER) == GetAncestor(notice, GA_ROOTOWNER);
+}
+}  // namespace
+
 bool Screensaver::foregroundIsOurs() const {
-  const HWND foreground = GetForegroundWindow();
-  return InputHooks::Listener::foregroundIsOurs() || (foreground && foreground == findCopyNotice());
+  return windowIsOurs(GetForegroundWindow());
+}
+
+bool Screensaver::isOurs(HWND window) {
+  return windowIsOurs(window);
+}
+
+std::vector<HWND> Screensaver::fullScreenWindows() {
+  std::vector<HWND> windows;
+  if (IsWindowVisible(clockHwnd())) windows.push_back(clockHwnd());
+  for (const BackdropWindow& backdrop : backdropWindows_) {
+    if (IsWindowVisible(backdrop.hwnd())) windows.push_back(backdrop.hwnd());
+  }
+  return windows;
+}
+
+void Screensaver::raiseOurWindows() {
+  setBackdropsTopmost();
+  setClockTopmost();
+  if (control_.passwordPromptOpen()) host_.bringPromptToFront();
+  if (const HWND notice = findCopyNotice()) placeTopmost(notice, SWP_NOACTIVATE);
+}
+
+void Screensaver::holdFront() {
+  tessaly::holdFront(frontWatch_);
 }
 
 }  // namespace tessaly

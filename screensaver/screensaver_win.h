@@ -9,6 +9,7 @@
 #include "base/one_shot_timer_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
+#include "gate/front_watch_win.h"
 #include "gate/hooks_win.h"
 #include "screensaver/screensaver_control.h"
 
@@ -34,7 +35,9 @@ class ScreensaverHost {
   virtual void setClockSeen(bool seen) = 0;
 };
 
-class Screensaver final : private ScreensaverSteps, private InputHooks::Listener {
+class Screensaver final : private ScreensaverSteps,
+                          private InputHooks::Listener,
+                          private FrontWatch::Guarded {
  public:
   // Uses none of its references until start().
   Screensaver(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
@@ -81,6 +84,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void keepPromptInFront() override;
   void closePasswordPrompt() override { host_.closePasswordPrompt(); }
   void setGateClosed(bool closed) override { hooks_.setGateClosed(closed); }
+  void holdFront() override;
 
   // InputHooks::Listener
   void pointerActivity() override;
@@ -88,6 +92,11 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   // On the hooks' thread: a window of this process, or the notice of a
   // refused second copy (another copy's).
   bool foregroundIsOurs() const override;
+
+  // FrontWatch::Guarded
+  std::vector<HWND> fullScreenWindows() override;
+  bool isOurs(HWND window) override;
+  void raiseOurWindows() override;
 
   HWND clockHwnd() const;
 
@@ -101,6 +110,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   ScreensaverHost& host_;
   ScreensaverControl control_;
   InputHooks hooks_{*this};
+  FrontWatch frontWatch_{*this};
   OneShotTimer captureTimer_;
   OneShotTimer loadCheckTimer_;
 };

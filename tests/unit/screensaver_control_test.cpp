@@ -93,6 +93,8 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   // What the keyboard hook's thread was last told of the gate.
   std::optional<bool> gateClosed;
   void setGateClosed(bool closed) override { gateClosed = closed; }
+  bool frontHeld = false;
+  void holdFront() override { frontHeld = true; }
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -731,6 +733,35 @@ TEST_F(ScreensaverControlTest, ThePasswordSwitchIsReadFromTheFileAtEachDecision)
     if (state.screensaverActive) control.leave(LeavePath::kMotion);
     EXPECT_EQ(steps.gateClosed, false) << "the clock is down";
     steps.take();
+  }
+}
+
+// The front is held at the ticks of a closed gate whose clock is seen, and
+// nowhere else: a clock without a password leaves other windows alone.
+TEST_F(ScreensaverControlTest, TheFrontIsHeldOnlyWhileTheGateIsClosedAndTheClockSeen) {
+  const struct {
+    const char* what;
+    bool up;
+    bool password;
+    bool displayOff;
+    bool held;
+  } cases[] = {
+      {"up behind a password", true, true, false, true},
+      {"up without a password", true, false, false, false},
+      {"down, password on", false, true, false, false},
+      {"up behind a password, display off", true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    file = testing::FakeSettingsFile{};
+    file.write("是否密码", c.password ? "真" : "假");
+    settings.passwordEnabled = c.password;
+    state.screensaverActive = c.up;
+    control.displayStateChanged(!c.displayOff);
+    steps.frontHeld = false;
+    steps.foreground = true;
+    tick();
+    EXPECT_EQ(steps.frontHeld, c.held) << c.what;
+    control.displayStateChanged(true);
   }
 }
 

@@ -18,6 +18,7 @@ TEST(SystemLibrary, EveryDllAndFunctionTheProgramCallsIsFoundInSystem32) {
       {SystemDll::kPowrProf, "CallNtPowerInformation"},
       {SystemDll::kWtsApi32, "WTSRegisterSessionNotification"},
       {SystemDll::kWtsApi32, "WTSUnRegisterSessionNotification"},
+      {SystemDll::kDwmApi, "DwmGetWindowAttribute"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(systemFunction<void()>(c.dll, c.function), nullptr) << c.function;
