@@ -59,7 +59,11 @@ FrontLook FrontWatch::look() {
     const HWND shown = GetWindowRect(window, &rect) ? windowShownAt(middle(rect)) : nullptr;
     if (!shown || !guarded_.isOurs(shown)) look.everyMiddleOurs = false;
   }
-  look.desktop = windows.empty() ? DesktopPlace::kUnknown : desktops_.place(windows.front());
+  // The virtual desktop manager is asked only when something looks wrong:
+  // creating it can take a while, and all ours in front answers already.
+  if (!windows.empty() && !(look.foregroundOurs && look.everyMiddleOurs)) {
+    look.desktop = desktops_.place(windows.front());
+  }
   return look;
 }
 

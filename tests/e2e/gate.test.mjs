@@ -30,6 +30,14 @@ async function answer(s, text) {
 
 // Virtual-key codes the spy writes.
 const vk = { tab: 9, escape: 27, space: 32, r: 82, lwin: 91, rwin: 92, a: 65, b: 66 };
+// The launch keys and PrtScn, sent by a program with SendInput. (Under Wine a
+// program's SendInput reaches no hook while another program's window is in
+// front, so the closed gate's side of these is the Windows tests' business.)
+const launchKeys = { thisPC: 0xB6, mail: 0xB4, mediaSelect: 0xB5, browserHome: 0xAC, prtScn: 0x2C };
+async function sendKeys(s, codes) {
+  const r = await s.wine([await helperExe('send_keys'), ...codes.map(String)]);
+  if (r.code !== 0) throw new Error(`send_keys exited with ${r.code}`);
+}
 
 test('with a password the desktop keys never reach a hook installed before the clock; with the clock down they pass',
   { skip: !haveBuild() }, async () => {
@@ -64,9 +72,12 @@ test('with a password the desktop keys never reach a hook installed before the c
       await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
       // The clock down, the same keys pass again.
       await s.xdotool('key', 'alt+Tab');
+      await sendKeys(s, [launchKeys.mail, launchKeys.prtScn]);
       await s.xdotool('key', 'b');
       await waitFor(() => sawDown(vk.b), { what: 'the second plain key' });
       assert.ok(sawDown(vk.tab), 'Alt+Tab passes once the clock is down');
+      assert.ok(sawDown(launchKeys.mail) && sawDown(launchKeys.prtScn),
+        'the launch keys and PrtScn pass once the clock is down');
     } finally {
       fs.writeFileSync(path.join(s.programDir, 'stop'), '');
       await s.close();
