@@ -267,19 +267,24 @@ TEST_F(SettingsWindowTest, UserChangesAreStoredAtOnce) {
   EXPECT_EQ(services.captures, 1);
 }
 
+// Over the first-run password the switch asks for one and hands the keyboard
+// to the password box; emptied, the box brings back the last password.
 TEST_F(SettingsWindowTest, AnEmptyPasswordIsRefusedWhenTheBoxLosesTheFocus) {
   window.open();
   click(c().passwordBox);
+  const std::string askFirst = "信息：|请先设置屏保密码";
+  EXPECT_EQ(services.messages, std::vector<std::string>{askFirst});
+  EXPECT_FALSE(c().passwordBox.checked()) << "still off over the first-run password";
   ASSERT_FALSE(c().passwordEdit.disabled());
-  c().passwordEdit.focus();
+  EXPECT_EQ(GetFocus(), c().passwordEdit.hwnd());
   SendMessageW(c().passwordEdit.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"新密码"));
   EXPECT_EQ(store.readPassword(), "新密码");
   SendMessageW(c().passwordEdit.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-  EXPECT_TRUE(services.messages.empty()) << "typing alone is no reason to complain";
+  EXPECT_EQ(services.messages.size(), 1u) << "typing alone is no reason to complain";
   SetFocus(c().passwordBox.hwnd());
-  EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|密码不能为空"});
-  EXPECT_EQ(c().passwordEdit.value(), "k3vt");
-  EXPECT_EQ(store.readPassword(), "k3vt");
+  EXPECT_EQ(services.messages, (std::vector<std::string>{askFirst, "信息：|密码不能为空"}));
+  EXPECT_EQ(c().passwordEdit.value(), "新密码");
+  EXPECT_EQ(store.readPassword(), "新密码");
 }
 
 TEST_F(SettingsWindowTest, CaptureOverlayCoversTheWindowUnderItsPrompt) {
