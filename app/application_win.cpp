@@ -195,9 +195,7 @@ void Application::clockWindowDestroying() {
   screensaver_.stop();
 }
 
-void Application::followDisplays() {
-  // Every view goes first: the windows they live in are made anew.
-  webViewHost_.endWebViews();
+void Application::rebuildDisplays(bool shown, bool enabled) {
   displayInfo_.findSecondaryMonitor();
   scaleFactor_ = scaleFactorOf(readScaleMeasures());
   layoutClockWindow();
@@ -206,14 +204,11 @@ void Application::followDisplays() {
   if (placements.empty()) {
     placements.push_back(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
   }
-  const bool up = state_.screensaverActive;
-  backdropWindows_.rebuild(placements, up, [this](BackdropWindow& made) {
+  backdropWindows_.rebuild(placements, shown, [this](BackdropWindow& made) {
     made.onSized([this] { webViewHost_.backdropSized(); });
   });
-  if (up) {
-    SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    webViewHost_.createWebViews();
+  if (!enabled) {
+    for (const BackdropWindow& backdrop : backdropWindows_) EnableWindow(backdrop.hwnd(), FALSE);
   }
 }
 

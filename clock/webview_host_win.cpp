@@ -109,6 +109,9 @@ void WebViewHost::createWebViews() {
     // DevTools on another monitor would be a way past it.
     lockDownClockView(made);
     blackenView(made);
+    // Made while nobody sees the screen (a monitor back at wake, behind the
+    // lock): it stays invisible, and so does not render, until seen.
+    if (!seen_) made.setVisible(false);
     made.navigate(address);
     *view = std::move(made);
     ++view;
@@ -133,6 +136,7 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   }
   blackenView(webView);
   lockDownClockView(webView);
+  if (!seen_) webView.setVisible(false);
   clockWebView_ = webView;
   fitWebViewToClient();
   clockHandler_.pageAddress = pageAddressOf(clockPagePath());
@@ -149,6 +153,10 @@ void WebViewHost::showNativeClocks() {
   for (const BackdropWindow& backdrop : backdropWindows_) {
     GetClientRect(backdrop.hwnd(), &client);
     backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
+  }
+  if (!seen_) {
+    clockNativeClock_.setSeen(false);
+    for (NativeClockView& clock : backdropNativeClocks_) clock.setSeen(false);
   }
   pageLoaded_ = true;
 }

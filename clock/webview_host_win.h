@@ -68,7 +68,8 @@ class WebViewHost {
   bool showsNativeClock() const { return clockNativeClock_.exists(); }
   // Nobody can see the screen (display off, session locked): every web view
   // is made invisible, which stops its rendering, and the drawn clocks stop
-  // their timers. Seen again, each shows the current time at once.
+  // their timers; views and drawn clocks made while unseen start that way.
+  // Seen again, each shows the current time at once.
   void setSeen(bool seen);
   // A backdrop that one of the program's windows hides whole (ClockWindow on
   // a single monitor) keeps its view invisible; asked on every timer tick
