@@ -25,6 +25,10 @@ void Application::terminateNow() {
 void Application::startUp() {
   singleInstance_.ensure();
   deployClockPage();
+  // Before the first topmost window: the message of a missing component
+  // would otherwise open beneath a backdrop maximised over the primary, a
+  // black screen that nothing leaves.
+  webViewHost_.loadComponent();
   displayInfo_.findSecondaryMonitor();
   scaleFactor_ = scaleFactorOf(readScaleMeasures());
   // A monitor whose backdrop can't be created goes without; the others still

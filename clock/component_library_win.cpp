@@ -27,7 +27,10 @@ void endForMissingComponent(std::wstring_view fileName, std::string_view exportN
   const std::wstring text =
       libraryLoaded ? L"组件 " + file + L" 中没有 " + name + L"。\r\n程序将退出。"
                     : L"找不到组件 " + file + L"，无法调用 " + name + L"。\r\n程序将退出。";
-  MessageBoxW(nullptr, text.c_str(), L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+  // Topmost: a later failure (an export missing) comes while the clock
+  // windows are up in the topmost band.
+  MessageBoxW(nullptr, text.c_str(), L"错误",
+              MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
   ExitProcess(1);
 }
 

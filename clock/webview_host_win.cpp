@@ -58,10 +58,7 @@ void WebViewHost::createWebViews() {
   userDataFolder_ = userDataFolderFor(tempDirectory(), runDirectory());
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = userDataFolder_.c_str();
-  if (!classesRegistered_) {
-    registerComponentClasses();
-    classesRegistered_ = true;
-  }
+  loadComponent();
   blackBeforeFirstPaint();
   EnvironmentRef environment = EnvironmentRef::create(options);
 
@@ -159,6 +156,12 @@ void WebViewHost::showNativeClocks() {
     for (NativeClockView& clock : backdropNativeClocks_) clock.setSeen(false);
   }
   pageLoaded_ = true;
+}
+
+void WebViewHost::loadComponent() {
+  if (classesRegistered_) return;
+  registerComponentClasses();
+  classesRegistered_ = true;
 }
 
 void WebViewHost::fitWebViewToClient() {

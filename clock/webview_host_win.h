@@ -42,6 +42,10 @@ class WebViewHost {
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
+  // Loads the component and registers its classes, once. A missing component
+  // ends the program with a message here, so at start-up this runs before any
+  // window of ours exists that the message could end up beneath.
+  void loadComponent();
   // Builds a new environment, creates ClockWindow when it does not exist yet,
   // then makes the web views and starts loading the page in them.
   void createWebViews();

@@ -12,6 +12,18 @@ namespace {
 void placeTopmost(HWND window, UINT extraFlags) {
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | extraFlags);
 }
+
+// The foreground window is a message box (the dialog class) of this process.
+bool ownMessageBoxInFront() {
+  const HWND foreground = GetForegroundWindow();
+  DWORD process = 0;
+  if (!foreground || !GetWindowThreadProcessId(foreground, &process) ||
+      process != GetCurrentProcessId()) {
+    return false;
+  }
+  wchar_t name[16]{};
+  return GetClassNameW(foreground, name, 16) > 0 && lstrcmpW(name, L"#32770") == 0;
+}
 }  // namespace
 
 Screensaver::Screensaver(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
@@ -93,6 +105,9 @@ void Screensaver::setBackdropsTopmost() {
 }
 
 void Screensaver::raiseClockWindow() {
+  // A message box of ours (a component failure, a settings message) stays in
+  // front of the clock until it is answered.
+  if (ownMessageBoxInFront()) return;
   // A refused second copy's notice stays above the clock, and keeps the
   // keyboard while it has it, until it is answered.
   const HWND notice = findCopyNotice();

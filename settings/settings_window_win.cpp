@@ -35,7 +35,9 @@ class SettingsWindow::SystemServices final : public SettingsServices {
     if (beginCapture_) beginCapture_();
   }
   void showMessage(std::string_view text, std::string_view title) override {
-    MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
+    // Topmost: the clock may come up while the settings window is open.
+    MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(),
+                MB_OK | MB_TASKMODAL | MB_TOPMOST);
   }
 
  private:
