@@ -1,5 +1,7 @@
 #include "settings/settings_window_win.h"
 
+#include "base/message_box_win.h"
+
 #include <utility>
 
 #include "base/text_win.h"
@@ -36,8 +38,7 @@ class SettingsWindow::SystemServices final : public SettingsServices {
   }
   void showMessage(std::string_view text, std::string_view title) override {
     // Topmost: the clock may come up while the settings window is open.
-    MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(),
-                MB_OK | MB_TASKMODAL | MB_TOPMOST);
+    showTopmostMessage(widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
   }
 
  private:

@@ -134,7 +134,8 @@ test('a missing component or export ends the program with a message in front of 
       for (const windowClass of ['TessalyBackdropWindow', 'TessalyClockWindow']) {
         assert.deepEqual(await topmost(s, windowClass), [], `${c.name}: no ${windowClass} yet`);
       }
-      assert.ok((await topmost(s, '#32770')).includes(true), `${c.name}: the message is topmost`);
+      const boxes = await topmost(s, '#32770');
+      assert.ok(boxes.includes(true), `${c.name}: the message is topmost (${boxes})`);
       await s.xdotool('key', 'Return');
       assert.equal(await s.app.exit, 1, c.name);
     } finally {
