@@ -90,6 +90,22 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
   void setClockSeen(bool seen) override { note(seen ? "seen" : "unseen"); }
+  bool clockWindowMinimised() override { return minimised; }
+  void restoreClockWindow() override {
+    note("restore clock");
+    minimised = false;
+  }
+  std::vector<Rect> monitors() override { return monitorList; }
+  std::vector<Rect> shownWindowRects() override { return shownRects; }
+  void coverMonitor(const Rect& m) override { note("cover at " + std::to_string(m.left)); }
+  void dropMonitorCovers() override { note("drop covers"); }
+  void rebuildDisplays(bool shown, bool enabled) override {
+    note(std::string("rebuild ") + (shown ? "shown" : "hidden") + (enabled ? "" : " disabled"));
+  }
+
+  bool minimised = false;
+  std::vector<Rect> monitorList{{0, 0, 1920, 1080}};
+  std::vector<Rect> shownRects{{0, 0, 1920, 1080}};
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -210,13 +226,13 @@ TEST_F(ScreensaverControlTest, EachLeavePathTakesItsStepsInOrder) {
     Log steps;
   } cases[] = {
       {LeavePath::kMotion,
-       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
-        "end views", "show cursor", "hide close", "hide hint"}},
+       {"timer 0", "inactive", "drop covers", "hide clock", "hide backdrop", "score 0", "idle 0",
+        "timer 1000", "end views", "show cursor", "hide close", "hide hint"}},
       {LeavePath::kPassword,
-       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
-        "end views", "show cursor", "hide close", "hide hint"}},
+       {"timer 0", "inactive", "drop covers", "hide clock", "hide backdrop", "score 0", "idle 0",
+        "timer 1000", "end views", "show cursor", "hide close", "hide hint"}},
       {LeavePath::kHotkey,
-       {"timer 0", "inactive", "end views", "hide close", "hide hint", "hide clock",
+       {"timer 0", "inactive", "drop covers", "end views", "hide close", "hide hint", "hide clock",
         "hide backdrop", "score 0", "idle 0", "show cursor", "timer 1000"}},
   };
   for (const auto& c : cases) {
@@ -630,6 +646,101 @@ TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessio
   control.displayStateChanged(false);
   control.displayStateChanged(true);
   EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000", "seen", "timer 100"}));
+}
+
+// A monitor that comes while the clock is up is covered at once, without a
+// view; once the messages settle the windows are made anew, the views after
+// them as seen or unseen as the clock is, and behind the prompt disabled.
+TEST_F(ScreensaverControlTest, DisplayChangesCoverAtOnceAndRebuildOnceSettled) {
+  const Rect primary{0, 0, 1920, 1080};
+  const Rect added{1920, 0, 1280, 1024};
+  const struct {
+    const char* name;
+    bool up;
+    bool displayOff;
+    bool promptOpen;
+    Log noticed;
+    Log settled;
+  } cases[] = {
+      {"clock down", false, false, false, {}, {"rebuild hidden"}},
+      {"clock up",
+       true,
+       false,
+       false,
+       {"cover at 1920"},
+       {"end views", "rebuild shown", "clock topmost", "seen", "create views"}},
+      {"clock up, display off",
+       true,
+       true,
+       false,
+       {"cover at 1920"},
+       {"end views", "rebuild shown", "clock topmost", "unseen", "create views"}},
+      {"behind the prompt",
+       true,
+       false,
+       true,
+       {"cover at 1920"},
+       {"end views", "rebuild shown disabled", "clock topmost", "seen", "create views"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.passwordEnabled = c.promptOpen;
+    state.screensaverActive = false;
+    if (c.up) control.requestEntry(EntryPath::kTrayMenu);
+    control.displayStateChanged(!c.displayOff);
+    steps.monitorList = {primary, added};
+    steps.shownRects = {primary};
+    const auto displayChange = [&] {
+      steps.take();
+      control.displayChangeNoticed();
+      EXPECT_EQ(steps.take(), c.noticed);
+      control.displaysSettled();
+      EXPECT_EQ(steps.take(), c.settled);
+    };
+    if (c.promptOpen) {
+      steps.foreground = true;
+      steps.duringPrompt = displayChange;
+      jump(4);
+      steps.duringPrompt = nullptr;
+    } else {
+      displayChange();
+    }
+    control.displayStateChanged(true);
+    if (state.screensaverActive) control.leave(LeavePath::kPassword);
+    steps.monitorList = {primary};
+  }
+}
+
+// The clock coming up ends what would act behind it: an armed capture (its
+// hotkey comes back) and, behind a password, an open tray menu; a minimised
+// clock window comes back at the entry and at the next tick.
+TEST_F(ScreensaverControlTest, TheClockComingUpEndsACaptureAndTheMenuAndUndoesAMinimise) {
+  const auto has = [](const Log& log, const char* step) {
+    return std::find(log.begin(), log.end(), step) != log.end();
+  };
+  for (const bool password : {false, true}) {
+    SCOPED_TRACE(password);
+    settings.passwordEnabled = password;
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
+    control.beginCapture();
+    steps.minimised = true;
+    steps.take();
+    control.requestEntry(EntryPath::kIdle);
+    const Log entry = steps.take();
+    EXPECT_FALSE(state.hotkeyCaptureArmed);
+    EXPECT_TRUE(has(entry, "overlay off"));
+    EXPECT_TRUE(has(entry, "register 122"));
+    EXPECT_EQ(has(entry, "close menus"), password);
+    EXPECT_TRUE(has(entry, "restore clock"));
+    control.plainKey('A');
+    EXPECT_EQ(steps.pendingCapture, std::nullopt) << "a key at the clock is no capture";
+    steps.minimised = true;
+    tick();
+    EXPECT_TRUE(has(steps.take(), "restore clock"));
+    control.leave(LeavePath::kPassword);
+    steps.settingsVisible = false;
+  }
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
