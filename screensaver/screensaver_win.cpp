@@ -194,8 +194,10 @@ void Screensaver::keepPromptInFront() {
 
 void Screensaver::closeMenus() {
   // The tray menu runs its loop on this thread; EndMenu ends it with no
-  // choice made.
+  // choice made, and so does WM_CANCELMODE to its owner, ClockWindow, where a
+  // loop does not heed EndMenu.
   EndMenu();
+  SendMessageW(clockHwnd(), WM_CANCELMODE, 0, 0);
 }
 
 bool Screensaver::clockWindowMinimised() {

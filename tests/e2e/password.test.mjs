@@ -9,7 +9,7 @@ import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import {
   cursorShown, clockWindows, clockUp, viewable, bothHidden, moveUntil, findTrayMenu, trayCallback,
-  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText,
+  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText, helperExe,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -120,16 +120,25 @@ test('with 屏保密码 removed from the file after start an empty entry is acce
 
 test('a tray menu open when the clock comes up behind the password is closed, and 退出 does nothing',
   { skip: !haveBuild() }, async () => {
-    const s = await Session.start(display, { config: protectedConfig({ 是否自定义阈值: '真', 自定义阈值: '3' }) });
+    const quickIdle = { 是否自定义阈值: '真', 自定义阈值: '3' };
+    const s = await Session.start(display, { config: protectedConfig({ ...quickIdle, 是否密码: '假' }) });
     try {
       const windows = await clockWindows(s);
-      await openPrompt(s);
-      await answer(s, 'secret');
-      await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
+      await dismissClock(s, windows);
+      // Switched on in the file, as another copy's settings window does: the
+      // next entry reads it.
+      await s.writeConfig(protectedConfig(quickIdle));
       const menu = await openTrayMenu(s);
+      // The menus Windows has shown (the menu class), as the program sees them.
+      const shownMenus = async () => {
+        const r = await s.wine([await helperExe('topmost_windows'), '#32768']);
+        assert.equal(r.code, 0, 'topmost_windows');
+        return (r.stdout.match(/topmost=/g) ?? []).length;
+      };
+      assert.equal(await shownMenus(), 1, 'the menu is open');
       // Left alone, the idle entry comes while the menu is open.
       await waitFor(() => clockUp(s, windows), { what: 'the idle entry', timeout: 20000 });
-      await assert.rejects(findTrayMenu(s, 1500), /timed out/, 'the menu closed');
+      await waitFor(async () => (await shownMenus()) === 0, { what: 'the menu closed', timeout: 3000 });
       // Where 退出 was, and Enter for a menu that might still hold the keyboard.
       await chooseTrayItem(s, menu, 2);
       await s.xdotool('key', 'Return');
