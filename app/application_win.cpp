@@ -25,6 +25,10 @@ void Application::terminateNow() {
 void Application::startUp() {
   singleInstance_.ensure();
   deployClockPage();
+  // Before the first topmost window: the message of a missing component
+  // would otherwise open beneath a backdrop maximised over the primary, a
+  // black screen that nothing leaves.
+  webViewHost_.loadComponent();
   displayInfo_.findSecondaryMonitor();
   scaleFactor_ = scaleFactorOf(readScaleMeasures());
   // A monitor whose backdrop can't be created goes without; the others still
@@ -195,9 +199,7 @@ void Application::clockWindowDestroying() {
   screensaver_.stop();
 }
 
-void Application::followDisplays() {
-  // Every view goes first: the windows they live in are made anew.
-  webViewHost_.endWebViews();
+void Application::rebuildDisplays(bool shown, bool enabled) {
   displayInfo_.findSecondaryMonitor();
   scaleFactor_ = scaleFactorOf(readScaleMeasures());
   layoutClockWindow();
@@ -206,14 +208,11 @@ void Application::followDisplays() {
   if (placements.empty()) {
     placements.push_back(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
   }
-  const bool up = state_.screensaverActive;
-  backdropWindows_.rebuild(placements, up, [this](BackdropWindow& made) {
+  backdropWindows_.rebuild(placements, shown, [this](BackdropWindow& made) {
     made.onSized([this] { webViewHost_.backdropSized(); });
   });
-  if (up) {
-    SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    webViewHost_.createWebViews();
+  if (!enabled) {
+    for (const BackdropWindow& backdrop : backdropWindows_) EnableWindow(backdrop.hwnd(), FALSE);
   }
 }
 

@@ -51,9 +51,6 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // while a prompt is already open.
   void openPasswordPrompt() override;
   void bringPromptToFront() override;
-  void closePasswordPrompt() override {
-    if (passwordWindow_.exists()) passwordWindow_.close();
-  }
   void setClockSeen(bool seen) override { webViewHost_.setSeen(seen); }
 
   // Entering and leaving the screensaver. An entry applies its path's guard:
@@ -81,6 +78,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void clockWindowDestroying() override;
   // TrayHost
   TrayState trayState() override;
+  bool gateClosed() override { return screensaver_.control().keysLocked(); }
   void enterFromTray(EntryPath path) override { enterScreensaver(path); }
   void openSettingsFromTray() override { openSettingsWindow(); }
   void endProcessFromTray() override { terminateNow(); }
@@ -93,8 +91,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
 
   void layoutBackdropWindow(BackdropWindow& backdrop);
   // The monitors changed: measures, ClockWindow's layout and a backdrop per
-  // further monitor anew; while the clock is up, each with its clock.
-  void followDisplays();
+  // further monitor anew; the screensaver puts the clock in them.
+  void rebuildDisplays(bool shown, bool enabled) override;
   void layoutClockWindow();
   void applyDefaults();
 
@@ -122,7 +120,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   // The open prompt came from the loading screen's 关闭: the right password
   // ends the program instead of leaving the clock.
   bool endOnPassword_ = false;
-  DisplayChangeFollower displayChange_{[this] { followDisplays(); }};
+  DisplayChangeFollower displayChange_{[this] { screensaver_.control().displayChangeNoticed(); },
+                                       [this] { screensaver_.control().displaysSettled(); }};
   // Created anew at each "设置"; its hotkey button starts the capture.
   SettingsWindow settingsWindow_{state_.settings, store_, [this] { beginHotkeyCapture(); }};
 };

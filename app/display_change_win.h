@@ -18,14 +18,17 @@ class DisplayChangeFollower {
   // Quiet time after the last message before the rebuild runs.
   static constexpr unsigned kSettleMs = 500;
 
-  explicit DisplayChangeFollower(std::function<void()> rebuild) : rebuild_(std::move(rebuild)) {}
+  // `noticed` runs at every display message, `rebuild` once they settle.
+  DisplayChangeFollower(std::function<void()> noticed, std::function<void()> rebuild)
+      : noticed_(std::move(noticed)), rebuild_(std::move(rebuild)) {}
 
-  // Looks at a message of a top-level window; a display change (re)starts the
-  // wait for the rebuild. The message is never consumed: the window's own
+  // Looks at a message of a top-level window; a display change runs `noticed`
+  // and (re)starts the wait for the rebuild. The message is never consumed: the window's own
   // handling still runs. Returns whether it was one.
   bool notice(UINT message, WPARAM wParam);
 
  private:
+  std::function<void()> noticed_;
   std::function<void()> rebuild_;
   OneShotTimer settle_;
 };

@@ -58,10 +58,7 @@ void WebViewHost::createWebViews() {
   userDataFolder_ = userDataFolderFor(tempDirectory(), runDirectory());
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = userDataFolder_.c_str();
-  if (!classesRegistered_) {
-    registerComponentClasses();
-    classesRegistered_ = true;
-  }
+  loadComponent();
   blackBeforeFirstPaint();
   EnvironmentRef environment = EnvironmentRef::create(options);
 
@@ -109,6 +106,9 @@ void WebViewHost::createWebViews() {
     // DevTools on another monitor would be a way past it.
     lockDownClockView(made);
     blackenView(made);
+    // Made while nobody sees the screen (a monitor back at wake, behind the
+    // lock): it stays invisible, and so does not render, until seen.
+    if (!seen_) made.setVisible(false);
     made.navigate(address);
     *view = std::move(made);
     ++view;
@@ -133,6 +133,7 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   }
   blackenView(webView);
   lockDownClockView(webView);
+  if (!seen_) webView.setVisible(false);
   clockWebView_ = webView;
   fitWebViewToClient();
   clockHandler_.pageAddress = pageAddressOf(clockPagePath());
@@ -150,7 +151,17 @@ void WebViewHost::showNativeClocks() {
     GetClientRect(backdrop.hwnd(), &client);
     backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
   }
+  if (!seen_) {
+    clockNativeClock_.setSeen(false);
+    for (NativeClockView& clock : backdropNativeClocks_) clock.setSeen(false);
+  }
   pageLoaded_ = true;
+}
+
+void WebViewHost::loadComponent() {
+  if (classesRegistered_) return;
+  registerComponentClasses();
+  classesRegistered_ = true;
 }
 
 void WebViewHost::fitWebViewToClient() {

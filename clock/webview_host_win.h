@@ -42,6 +42,10 @@ class WebViewHost {
   WebViewHost(const WebViewHost&) = delete;
   WebViewHost& operator=(const WebViewHost&) = delete;
 
+  // Loads the component and registers its classes, once. A missing component
+  // ends the program with a message here, so at start-up this runs before any
+  // window of ours exists that the message could end up beneath.
+  void loadComponent();
   // Builds a new environment, creates ClockWindow when it does not exist yet,
   // then makes the web views and starts loading the page in them.
   void createWebViews();
@@ -68,7 +72,8 @@ class WebViewHost {
   bool showsNativeClock() const { return clockNativeClock_.exists(); }
   // Nobody can see the screen (display off, session locked): every web view
   // is made invisible, which stops its rendering, and the drawn clocks stop
-  // their timers. Seen again, each shows the current time at once.
+  // their timers; views and drawn clocks made while unseen start that way.
+  // Seen again, each shows the current time at once.
   void setSeen(bool seen);
   // A backdrop that one of the program's windows hides whole (ClockWindow on
   // a single monitor) keeps its view invisible; asked on every timer tick

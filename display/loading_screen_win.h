@@ -18,11 +18,14 @@ HWND createLoadingLabel(HWND parent, const wchar_t* text, int width, int height,
 // WM_CTLCOLORSTATIC for the loading screen's labels.
 LRESULT paintLoadingLabel(HDC dc);
 
-// A close asked for by the user (Alt+F4, the system menu, WM_CLOSE from
-// outside). The full-screen windows refuse it in every state: with a password
-// set they are the lock, and the program's own exits never go this way.
+// A close or a minimise asked for by the user (Alt+F4, the system menu,
+// WM_CLOSE from outside). The full-screen windows refuse both in every state:
+// with a password set they are the lock, a minimised one shows the desktop,
+// and the program's own exits never go this way.
 inline bool isCloseRequest(UINT message, WPARAM wParam) {
-  return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+  if (message == WM_CLOSE) return true;
+  const WPARAM command = wParam & 0xFFF0;
+  return message == WM_SYSCOMMAND && (command == SC_CLOSE || command == SC_MINIMIZE);
 }
 
 }  // namespace tessaly

@@ -1,8 +1,6 @@
 #include "screensaver/copy_notice_win.h"
 
-#include <cwchar>
-
-#include "base/handles_win.h"
+#include "base/message_box_win.h"
 
 namespace tessaly {
 
@@ -13,30 +11,11 @@ constexpr wchar_t kNoticeCaption[] = L"友情提醒:";
 // The class of the system's message boxes.
 constexpr wchar_t kDialogClass[] = L"#32770";
 
-bool isDialog(HWND window) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  return std::wcscmp(name, kDialogClass) == 0;
-}
-
-// Wine's message box leaves MB_TOPMOST unheeded: the box is put into the
-// topmost band as it is activated, as Windows does by itself.
-LRESULT CALLBACK placeOnTop(int code, WPARAM wParam, LPARAM lParam) noexcept {
-  if (code == HCBT_ACTIVATE) {
-    const HWND window = reinterpret_cast<HWND>(wParam);
-    if (isDialog(window)) {
-      SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
-  }
-  return CallNextHookEx(nullptr, code, wParam, lParam);
-}
-
 }  // namespace
 
 void showCopyNotice() {
-  UniqueHook onTop(SetWindowsHookExW(WH_CBT, &placeOnTop, nullptr, GetCurrentThreadId()));
-  MessageBoxW(nullptr, kNoticeText, kNoticeCaption,
-              MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
+  showTopmostMessage(kNoticeText, kNoticeCaption,
+                     MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 HWND findCopyNotice() {

@@ -45,9 +45,12 @@ struct FullScreenScene {
   unsigned long ownProcess = 0;
   NotificationState notification = NotificationState::kUnknown;
   std::optional<ForegroundWindow> foreground;  // none: no foreground window
-  // Some program holds the display on (ES_DISPLAY_REQUIRED with ES_CONTINUOUS,
-  // or a display-required power request): a video in a window, a video call,
-  // a slide show in a window. Windows' own screensaver waits for it too.
+  // Some program holds the display on through SetThreadExecutionState
+  // (ES_DISPLAY_REQUIRED with ES_CONTINUOUS), as the system's execution state
+  // reports it. Whether that state also counts display-required power
+  // requests (PowerSetRequest, what browsers hold for a playing video) is not
+  // documented, and no documented call lists other programs' requests
+  // without administrator rights: those may go unseen.
   bool displayRequired = false;
 };
 

@@ -52,8 +52,9 @@ std::optional<ForegroundWindow> foregroundWindow() {
 // The system's execution state, readable without administrator rights: a
 // combination of ES_SYSTEM_REQUIRED, ES_DISPLAY_REQUIRED and ES_USER_PRESENT,
 // the state SetThreadExecutionState calls add up to across the system (the
-// documentation describes it no further). Tessaly sets none, so what it finds
-// here is other programs'. A failed query holds nothing back.
+// documentation describes it no further, and says nothing of power requests).
+// Tessaly sets none, so what it finds here is other programs'. A failed query
+// holds nothing back.
 bool displayRequiredBySomeProgram() {
   ULONG state = 0;
   auto* powerInformation = systemFunction<decltype(CallNtPowerInformation)>(

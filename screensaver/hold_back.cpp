@@ -2,7 +2,8 @@
 
 namespace tessaly {
 
-SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockUp) {
+SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockUp,
+                             bool gateClosed) {
   const bool wasAway = presence.away();
   switch (event) {
     case SessionEvent::kLock:
@@ -18,8 +19,8 @@ SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockU
       presence.disconnected = false;
       break;
   }
-  return wasAway && !presence.away() && clockUp ? SessionAction::kLeaveWithoutPrompt
-                                                : SessionAction::kNothing;
+  if (!wasAway || presence.away() || !clockUp) return SessionAction::kNothing;
+  return gateClosed ? SessionAction::kAskPassword : SessionAction::kLeaveWithoutPrompt;
 }
 
 bool clockSeen(const Presence& presence) {

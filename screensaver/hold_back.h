@@ -39,15 +39,20 @@ enum class SessionEvent { kLock, kUnlock, kDisconnect, kReconnect };
 
 enum class SessionAction {
   kNothing,
-  // The clock leaves without its password prompt: whoever unlocked Windows
-  // has already proved who they are.
+  // The clock leaves without its password prompt: nothing of ours stood
+  // between the desktop and whoever unlocked Windows.
   kLeaveWithoutPrompt,
+  // The clock stays up behind its password and the prompt opens at once:
+  // an account that signs in without a password of Windows' own would
+  // otherwise open the gate with Win+L and "Sign in".
+  kAskPassword,
 };
 
 // Applies `event` to `presence`. A clock up when the session comes back
-// (neither locked nor disconnected any more) leaves; the idle time then counts from 0, which
-// the caller does for every return to an active session.
-SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockUp);
+// (neither locked nor disconnected any more) leaves, or, behind its password
+// (`gateClosed`), asks for it; the idle time then counts from 0, which the
+// caller does for every return to an active session.
+SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockUp, bool gateClosed);
 
 // Whether anything of the clock should be drawn: a locked or disconnected
 // session and a dark display show nothing.

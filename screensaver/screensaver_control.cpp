@@ -39,22 +39,34 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 
 void ScreensaverControl::enter(EntryPath path) {
   rereadPasswordSwitch();
+  if (flags_.hotkeyCaptureArmed) endCapture();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
   publishGate();
+  // A menu open behind a password would still act: 退出 would end the
+  // program behind the gate.
+  if (keysLocked()) steps_.closeMenus();
   steps_.showClockWindow(true);
+  // Minimised just before its last leave, it would come back as an icon.
+  if (steps_.clockWindowMinimised()) steps_.restoreClockWindow();
   steps_.showBackdropWindows(true);
+  // A monitor plugged in while the clock was down waits for no rebuild.
+  coverUncoveredMonitors();
   // Every path: an ordinary window on a monitor (the taskbar above all) would
   // otherwise come above the backdrops.
   steps_.setBackdropsTopmost();
   steps_.setClockTopmost();
   const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
   if (hideCursorFirst) steps_.setCursorVisible(false);
-  steps_.setTimerPeriod(kActivePeriod);
+  const bool seen = clockSeen(presence_);
+  steps_.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
   // Counted from the entry, before the views are made: their creation waits
   // up to its own time-outs, and the check has to fire during it.
   closeOffered_ = false;
   if (path != EntryPath::kTrayDoubleClick) steps_.startLoadCheck(kLoadCheckWait);
+  // The views are made as seen or unseen as the clock is now, whatever the
+  // last clock was told before it went.
+  steps_.setClockSeen(seen);
   steps_.createWebViews();
   // A check that already offered the close button keeps the cursor for it.
   if (!hideCursorFirst && !closeOffered_) steps_.setCursorVisible(false);
@@ -64,6 +76,7 @@ void ScreensaverControl::leave(LeavePath path) {
   steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
   publishGate();
+  steps_.dropMonitorCovers();
   if (path == LeavePath::kHotkey) {
     steps_.endWebViews();
     loadCheck();
@@ -126,6 +139,7 @@ void ScreensaverControl::tick() {
   // The settings window or an editor may have changed 是否密码 since.
   publishGate();
   const bool active = flags_.screensaverActive;
+  if (active && steps_.clockWindowMinimised()) steps_.restoreClockWindow();
   if (active && keysLocked() && clockSeen(presence_)) steps_.holdFront();
   if (active && passwordPromptOpen_) {
     steps_.keepPromptInFront();
@@ -170,18 +184,30 @@ bool ScreensaverControl::idleHeldBack() {
 void ScreensaverControl::sessionChanged(SessionEvent event) {
   const bool wasAway = presence_.away();
   const bool wasSeen = clockSeen(presence_);
-  const SessionAction action = tessaly::sessionChanged(presence_, event, flags_.screensaverActive);
+  if (flags_.screensaverActive) rereadPasswordSwitch();
+  const SessionAction action =
+      tessaly::sessionChanged(presence_, event, flags_.screensaverActive, keysLocked());
   if (wasAway && !presence_.away()) monitor_.activitySeen();
-  if (flags_.screensaverActive && action == SessionAction::kNothing &&
+  if (flags_.screensaverActive && action != SessionAction::kLeaveWithoutPrompt &&
       wasSeen != clockSeen(presence_)) {
     clockSeenChanged(clockSeen(presence_));
   }
-  if (action == SessionAction::kLeaveWithoutPrompt) {
-    // A prompt open since before the lock goes too: whoever unlocked Windows
-    // has proved who they are, and it would stand alone over the desktop.
-    if (passwordPromptOpen_) steps_.closePasswordPrompt();
-    // Motion's leave: it asks for no password.
-    leave(LeavePath::kMotion);
+  switch (action) {
+    case SessionAction::kNothing:
+      break;
+    case SessionAction::kLeaveWithoutPrompt:
+      // Motion's leave: it asks for no password.
+      leave(LeavePath::kMotion);
+      break;
+    case SessionAction::kAskPassword:
+      // Ready for typing: a prompt open since before the lock comes back to
+      // the front with the keyboard, otherwise one opens now.
+      if (passwordPromptOpen_) {
+        steps_.keepPromptInFront();
+      } else {
+        askPassword();
+      }
+      break;
   }
 }
 
@@ -207,6 +233,7 @@ void ScreensaverControl::askPassword() {
   if (passwordPromptOpen_) return;
   passwordPromptOpen_ = true;
   publishGate();
+  steps_.closeMenus();
   // A hotkey on a letter or digit would take that character from the prompt
   // system-wide, and with it any password that holds it.
   steps_.unregisterAllHotkeys();
@@ -232,7 +259,19 @@ void ScreensaverControl::rereadPasswordSwitch() {
 
 void ScreensaverControl::endOrphanedCapture() {
   if (!flags_.hotkeyCaptureArmed || steps_.settingsWindowVisible()) return;
+  endCapture();
+}
+
+void ScreensaverControl::endCapture() {
   flags_.hotkeyCaptureArmed = false;
+  if (captureView_) captureView_->hideCaptureOverlay();
+  restoreHotkey();
+}
+
+void ScreensaverControl::restoreHotkey() {
+  // A capture armed again while the last one's key was still pending keeps
+  // the hotkey away: that key might be the old hotkey.
+  if (passwordPromptOpen_ || flags_.hotkeyCaptureArmed) return;
   steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
 }
 
@@ -262,8 +301,47 @@ void ScreensaverControl::completeCapture(int virtualKey) {
   settings_.hotkeyVk = virtualKey;
   // The settings window may have closed during the capture wait.
   if (captureView_) captureView_->showHotkeyName(keyDisplayName(virtualKey));
-  steps_.registerToggleHotkey(virtualKey, randomHotkeyId());
+  restoreHotkey();
   if (captureView_) captureView_->hideCaptureOverlay();
+}
+
+void ScreensaverControl::displayChangeNoticed() {
+  if (flags_.screensaverActive) coverUncoveredMonitors();
+}
+
+void ScreensaverControl::coverUncoveredMonitors() {
+  for (const Rect& monitor : uncoveredMonitors(steps_.monitors(), steps_.shownWindowRects())) {
+    steps_.coverMonitor(monitor);
+  }
+}
+
+void ScreensaverControl::displaysSettled() {
+  const bool up = flags_.screensaverActive;
+  // Every view goes first: the windows they live in are made anew.
+  if (up) steps_.endWebViews();
+  // Behind an open prompt the new backdrops are disabled like the old ones,
+  // or a click on another monitor would reach their views.
+  steps_.rebuildDisplays(up, !passwordPromptOpen_);
+  if (!flags_.screensaverActive) return;
+  steps_.setClockTopmost();
+  steps_.setClockSeen(clockSeen(presence_));
+  steps_.createWebViews();
+}
+
+std::vector<Rect> uncoveredMonitors(const std::vector<Rect>& monitors,
+                                    const std::vector<Rect>& windows) {
+  const auto contains = [](const Rect& outer, const Rect& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+  };
+  std::vector<Rect> uncovered;
+  for (const Rect& monitor : monitors) {
+    bool covered = false;
+    for (const Rect& window : windows) covered = covered || contains(window, monitor);
+    if (!covered) uncovered.push_back(monitor);
+  }
+  return uncovered;
 }
 
 int ScreensaverControl::randomHotkeyId() {

@@ -5,6 +5,9 @@
 #pragma once
 
 #include <random>
+#include <vector>
+
+#include "base/rect.h"
 
 #include "config/settings.h"
 #include "config/settings_store.h"
@@ -63,15 +66,36 @@ class ScreensaverSteps : public CursorSource {
   // topmost band and the prompt above them with the keyboard focus, when
   // another window has taken the foreground.
   virtual void keepPromptInFront() {}
-  // Closes an open prompt without an entry: neither accepted nor refused.
-  virtual void closePasswordPrompt() {}
   // The gate (keysLocked()) as it is now, for the keyboard hook, which runs
   // on a thread of its own; told whenever it may have changed.
   virtual void setGateClosed(bool) {}
   // While the gate is closed and the clock is seen, at every tick: no other
   // window stays over the clock, or Windows is locked.
   virtual void holdFront() {}
+  // Closes the tray menu if one is open; it would otherwise still act
+  // behind the gate.
+  virtual void closeMenus() {}
+  // A minimised clock shows the desktop: the tick puts it back.
+  virtual bool clockWindowMinimised() { return false; }
+  virtual void restoreClockWindow() {}
+
+  // The monitors as the system has them now, and the screen rectangles of our
+  // windows that are shown (ClockWindow, backdrops, covers).
+  virtual std::vector<Rect> monitors() { return {}; }
+  virtual std::vector<Rect> shownWindowRects() { return {}; }
+  // A plain black topmost window over `monitor`, without a view, until the
+  // next rebuild or leave.
+  virtual void coverMonitor(const Rect& /*monitor*/) {}
+  virtual void dropMonitorCovers() {}
+  // The monitors settled after a change: ClockWindow laid out anew, every
+  // backdrop (and cover) replaced by one on each further monitor, shown
+  // topmost when `shown`, enabled only when `enabled`.
+  virtual void rebuildDisplays(bool /*shown*/, bool /*enabled*/) {}
 };
+
+// The monitors that no rectangle of `windows` contains whole.
+std::vector<Rect> uncoveredMonitors(const std::vector<Rect>& monitors,
+                                    const std::vector<Rect>& windows);
 
 class ScreensaverControl {
  public:
@@ -111,16 +135,25 @@ class ScreensaverControl {
 
   // WM_WTSSESSION_CHANGE and the console display state. Nothing here enters
   // the clock; a session that comes back with the clock up sees it leave
-  // without the password prompt, and the idle time counts from 0.
+  // without the password prompt, or, behind a password, stays and asks for
+  // it at once; the idle time counts from 0.
   void sessionChanged(SessionEvent event);
   void displayStateChanged(bool on);
   const Presence& presence() const { return presence_; }
+
+  // A display message arrived: while the clock is up, a monitor that none of
+  // our windows covers gets a plain black one at once.
+  void displayChangeNoticed();
+  // The display messages have stopped for a moment: the windows are made
+  // anew for the monitors there are now.
+  void displaysSettled();
 
   // The settings window's hotkey button; the next plain key completes the
   // capture 110 ms later, after its own events have passed.
   void beginCapture();
   void completeCapture(int virtualKey);
-  // Null while the settings window is not open.
+  // Null while the settings window is not open. The clock coming up ends a
+  // capture: its next key would be typed at the clock or into the prompt.
   void setCaptureView(HotkeyCaptureView* view) { captureView_ = view; }
 
   // The cursor position read when ClockWindow is created.
@@ -144,6 +177,12 @@ class ScreensaverControl {
   void endOrphanedCapture();
   bool idleHeldBack();
   void clockSeenChanged(bool seen);
+  // An armed capture ends without a key; the hotkey it took away comes back.
+  void endCapture();
+  // The toggle hotkey, unless the prompt (which gets it back on closing) or a
+  // capture holds it.
+  void restoreHotkey();
+  void coverUncoveredMonitors();
   int randomHotkeyId();
 
   AppSettings& settings_;

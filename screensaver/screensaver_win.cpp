@@ -1,5 +1,6 @@
 #include "screensaver/screensaver_win.h"
 
+#include "base/log_win.h"
 #include "base/pump_win.h"
 #include "screensaver/copy_notice_win.h"
 #include "screensaver/full_screen_win.h"
@@ -10,6 +11,18 @@ namespace tessaly {
 namespace {
 void placeTopmost(HWND window, UINT extraFlags) {
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | extraFlags);
+}
+
+// The foreground window is a message box (the dialog class) of this process.
+bool ownMessageBoxInFront() {
+  const HWND foreground = GetForegroundWindow();
+  DWORD process = 0;
+  if (!foreground || !GetWindowThreadProcessId(foreground, &process) ||
+      process != GetCurrentProcessId()) {
+    return false;
+  }
+  wchar_t name[16]{};
+  return GetClassNameW(foreground, name, 16) > 0 && lstrcmpW(name, L"#32770") == 0;
 }
 }  // namespace
 
@@ -93,6 +106,9 @@ void Screensaver::setBackdropsTopmost() {
 }
 
 void Screensaver::raiseClockWindow() {
+  // A message box of ours (a component failure, a settings message) stays in
+  // front of the clock until it is answered.
+  if (ownMessageBoxInFront()) return;
   // A refused second copy's notice stays above the clock, and keeps the
   // keyboard while it has it, until it is answered.
   const HWND notice = findCopyNotice();
@@ -175,6 +191,70 @@ void Screensaver::keepPromptInFront() {
   setBackdropsTopmost();
   setClockTopmost();
   host_.bringPromptToFront();
+}
+
+void Screensaver::closeMenus() {
+  // The tray menu runs its loop on this thread; EndMenu ends it with no
+  // choice made, and so does WM_CANCELMODE to its owner, ClockWindow, where a
+  // loop does not heed EndMenu.
+  EndMenu();
+  SendMessageW(clockHwnd(), WM_CANCELMODE, 0, 0);
+}
+
+bool Screensaver::clockWindowMinimised() {
+  return IsIconic(clockHwnd()) != FALSE;
+}
+
+void Screensaver::restoreClockWindow() {
+  ShowWindow(clockHwnd(), SW_RESTORE);
+}
+
+std::vector<Rect> Screensaver::monitors() {
+  std::vector<Rect> found;
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR, HDC, LPRECT r, LPARAM out) -> BOOL {
+        reinterpret_cast<std::vector<Rect>*>(out)->push_back(
+            {r->left, r->top, r->right - r->left, r->bottom - r->top});
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::vector<Rect> Screensaver::shownWindowRects() {
+  std::vector<Rect> rects;
+  const auto add = [&rects](HWND window) {
+    RECT r{};
+    if (!IsWindowVisible(window) || IsIconic(window) || !GetWindowRect(window, &r)) return;
+    rects.push_back({r.left, r.top, r.right - r.left, r.bottom - r.top});
+  };
+  add(clockHwnd());
+  for (const BackdropWindow& backdrop : backdropWindows_) add(backdrop.hwnd());
+  for (const BackdropWindow& cover : covers_) add(cover.hwnd());
+  return rects;
+}
+
+void Screensaver::coverMonitor(const Rect& monitor) {
+  BackdropWindow& cover = covers_.emplace_back();
+  if (!cover.create(nullptr)) {
+    covers_.pop_back();
+    logLine("a new monitor could not be covered until the displays settle");
+    return;
+  }
+  cover.applyLayout(monitor);
+  SetWindowPos(cover.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  // The prompt keeps its place above everything of ours, and the keyboard.
+  if (control_.passwordPromptOpen()) {
+    EnableWindow(cover.hwnd(), FALSE);
+    host_.bringPromptToFront();
+  }
+}
+
+void Screensaver::rebuildDisplays(bool shown, bool enabled) {
+  covers_.clear();
+  host_.rebuildDisplays(shown, enabled);
 }
 
 void Screensaver::pointerActivity() {

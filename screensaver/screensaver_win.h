@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <list>
+#include <vector>
+
 #include "base/one_shot_timer_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
@@ -29,10 +32,13 @@ class ScreensaverHost {
   // The open prompt to the top of the topmost band, in the foreground with
   // the keyboard focus in its entry box.
   virtual void bringPromptToFront() {}
-  // Closes the open prompt without an entry.
-  virtual void closePasswordPrompt() {}
-  // Every web view and drawn clock stops drawing, or shows the time again.
+  // Every web view and drawn clock stops drawing, or shows the time again;
+  // views made later start that way.
   virtual void setClockSeen(bool seen) = 0;
+  // The monitors settled after a change: measures, lays ClockWindow out and
+  // makes a backdrop per further monitor anew (no views), shown topmost when
+  // `shown`, enabled only when `enabled`.
+  virtual void rebuildDisplays(bool shown, bool enabled) = 0;
 };
 
 class Screensaver final : private ScreensaverSteps,
@@ -82,9 +88,16 @@ class Screensaver final : private ScreensaverSteps,
   void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
-  void closePasswordPrompt() override { host_.closePasswordPrompt(); }
   void setGateClosed(bool closed) override { hooks_.setGateClosed(closed); }
   void holdFront() override;
+  void closeMenus() override;
+  bool clockWindowMinimised() override;
+  void restoreClockWindow() override;
+  std::vector<Rect> monitors() override;
+  std::vector<Rect> shownWindowRects() override;
+  void coverMonitor(const Rect& monitor) override;
+  void dropMonitorCovers() override { covers_.clear(); }
+  void rebuildDisplays(bool shown, bool enabled) override;
 
   // InputHooks::Listener
   void pointerActivity() override;
@@ -113,6 +126,9 @@ class Screensaver final : private ScreensaverSteps,
   FrontWatch frontWatch_{*this};
   OneShotTimer captureTimer_;
   OneShotTimer loadCheckTimer_;
+  // Plain black windows over monitors that came while the clock was up,
+  // until the rebuild puts the clock on them.
+  std::list<BackdropWindow> covers_;
 };
 
 }  // namespace tessaly

@@ -1,5 +1,7 @@
 #include "settings/settings_window_win.h"
 
+#include "base/message_box_win.h"
+
 #include <utility>
 
 #include "base/text_win.h"
@@ -35,7 +37,8 @@ class SettingsWindow::SystemServices final : public SettingsServices {
     if (beginCapture_) beginCapture_();
   }
   void showMessage(std::string_view text, std::string_view title) override {
-    MessageBoxW(nullptr, widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
+    // Topmost: the clock may come up while the settings window is open.
+    showTopmostMessage(widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
   }
 
  private:

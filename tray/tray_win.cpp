@@ -106,6 +106,9 @@ void Tray::popUpMenu() {
                                     anchor.x, anchor.y, 0, owner_, nullptr);
   PostMessageW(owner_, WM_NULL, 0, 0);
   menu.reset();
+  // The gate closed while the menu was open (an idle entry, the hotkey): the
+  // menu was ended, and nothing it returns may act behind the gate.
+  if (host_.gateClosed()) return;
   chooseMenuItem(static_cast<TrayMenuItem>(chosen));
 }
 

@@ -26,6 +26,9 @@ class TrayHost {
   virtual void openSettingsFromTray() = 0;
   // Ends the process at once with exit code 0.
   virtual void endProcessFromTray() = 0;
+  // The clock is up behind its password, or its prompt is open: the menu is
+  // closed then, and a choice that still comes back from it does nothing.
+  virtual bool gateClosed() { return false; }
 };
 
 class Tray {

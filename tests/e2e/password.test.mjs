@@ -9,7 +9,7 @@ import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import {
   cursorShown, clockWindows, clockUp, viewable, bothHidden, moveUntil, findTrayMenu, trayCallback,
-  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText,
+  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText, helperExe,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -118,10 +118,43 @@ test('with 屏保密码 removed from the file after start an empty entry is acce
   }
 });
 
-test('Alt+F4 and close requests leave the clock up; only the password leads out', { skip: !haveBuild() }, async () => {
+test('a tray menu open when the clock comes up behind the password is closed, and 退出 does nothing',
+  { skip: !haveBuild() }, async () => {
+    const quickIdle = { 是否自定义阈值: '真', 自定义阈值: '3' };
+    const s = await Session.start(display, { config: protectedConfig({ ...quickIdle, 是否密码: '假' }) });
+    try {
+      const windows = await clockWindows(s);
+      await dismissClock(s, windows);
+      // Switched on in the file, as another copy's settings window does: the
+      // next entry reads it.
+      await s.writeConfig(protectedConfig(quickIdle));
+      const menu = await openTrayMenu(s);
+      // The menus Windows has shown (the menu class), as the program sees them.
+      const shownMenus = async () => {
+        const r = await s.wine([await helperExe('topmost_windows'), '#32768']);
+        assert.equal(r.code, 0, 'topmost_windows');
+        return (r.stdout.match(/topmost=/g) ?? []).length;
+      };
+      assert.equal(await shownMenus(), 1, 'the menu is open');
+      // Left alone, the idle entry comes while the menu is open.
+      await waitFor(() => clockUp(s, windows), { what: 'the idle entry', timeout: 20000 });
+      await waitFor(async () => (await shownMenus()) === 0, { what: 'the menu closed', timeout: 3000 });
+      // Where 退出 was, and Enter for a menu that might still hold the keyboard.
+      await chooseTrayItem(s, menu, 2);
+      await s.xdotool('key', 'Return');
+      await new Promise((r) => setTimeout(r, 1000));
+      assert.equal(s.app.proc.exitCode, null, 'the program still runs');
+      assert.equal(await clockUp(s, windows), true, 'the clock stays up');
+    } finally {
+      await s.close();
+    }
+  });
+
+test('Alt+F4, close and minimise requests leave the clock up; only the password leads out', { skip: !haveBuild() }, async () => {
   const WM_CLOSE = 0x0010;
   const WM_SYSCOMMAND = 0x0112;
   const SC_CLOSE = 0xF060;
+  const SC_MINIMIZE = 0xF020;
   const s = await Session.start(display, { config: protectedConfig() });
   try {
     const windows = await clockWindows(s);
@@ -129,8 +162,13 @@ test('Alt+F4 and close requests leave the clock up; only the password leads out'
     // The same requests as another program could send them, to both windows.
     for (const windowClass of ['TessalyClockWindow', 'TessalyBackdropWindow']) {
       await postTo(s, windowClass, WM_SYSCOMMAND, SC_CLOSE);
+      await postTo(s, windowClass, WM_SYSCOMMAND, SC_MINIMIZE);
       await postTo(s, windowClass, WM_CLOSE);
     }
+    assert.deepEqual(await viewable(s, windows), { clock: true, backdrop: true }, 'nothing minimised');
+    // Minimised from outside, as Win+M does: the next tick puts it back.
+    await s.xdotool('windowminimize', windows.clock);
+    await waitFor(async () => (await viewable(s, windows)).clock, { what: 'the clock restored', timeout: 5000 });
     // The prompt comes from ClockWindow's timer: the window is still there.
     await openPrompt(s);
     assert.deepEqual(await viewable(s, windows), { clock: true, backdrop: true });

@@ -1,5 +1,6 @@
-// Nobody watching: a locked session brings no clock up by itself, and a clock
-// up at the lock leaves on unlock without Tessaly's password prompt; a dark
+// Nobody watching: a locked session brings no clock up by itself; a clock up
+// at the lock leaves on unlock without Tessaly's password prompt, or, behind
+// that password, stays with its prompt open at once; a dark
 // display brings none up either. Tessaly.scr /s over the tray program's clock
 // ends at once. The session and display messages are sent to the program's
 // window as Windows sends them.
@@ -46,23 +47,35 @@ for (const c of cases) {
   });
 }
 
-test('the clock up when the session locks leaves on unlock without the password prompt', { skip: !haveBuild() }, async () => {
-  const s = await Session.start(display, { config: { 是否密码: '真', 屏保密码: 'secret' } });
-  try {
-    const windows = await clockWindows(s);  // the clock of the start is up
-    assert.equal(await clockUp(s, windows), true);
-    await sessionChange(s, session.lock);
-    await sleep(1500);
-    assert.equal(await clockUp(s, windows), true, 'the lock alone changes nothing');
-    await sessionChange(s, session.unlock);
-    await waitFor(async () => !(await clockUp(s, windows)), { what: 'the clock leaving on unlock' });
-    await sleep(1500);
-    assert.deepEqual(await s.findWindows('^密码验证$'), [], 'no password prompt');
-    assert.equal(s.app.proc.exitCode, null, 'the tray program still runs');
-  } finally {
-    await s.close();
-  }
-});
+test('an unlock takes a clock without a password down; one behind a password stays and asks at once',
+  { skip: !haveBuild() }, async () => {
+    for (const password of [false, true]) {
+      const s = await Session.start(display, { config: { 是否密码: password ? '真' : '假', 屏保密码: 'secret' } });
+      try {
+        const windows = await clockWindows(s);  // the clock of the start is up
+        assert.equal(await clockUp(s, windows), true);
+        await sessionChange(s, session.lock);
+        await sleep(1500);
+        assert.equal(await clockUp(s, windows), true, 'the lock alone changes nothing');
+        await sessionChange(s, session.unlock);
+        if (!password) {
+          await waitFor(async () => !(await clockUp(s, windows)), { what: 'the clock leaving on unlock' });
+          await sleep(1500);
+          assert.deepEqual(await s.findWindows('^密码验证$'), [], 'no password prompt');
+        } else {
+          // No motion needed: the prompt is there, and takes the password typed.
+          await s.waitForWindow('^密码验证$', { timeout: 5000 });
+          assert.equal(await clockUp(s, windows), true, 'the clock stays behind its password');
+          await s.xdotool('type', '--delay', '30', 'secret');
+          await s.xdotool('key', 'Return');
+          await waitFor(async () => !(await clockUp(s, windows)), { what: 'the clock leaving on the password' });
+        }
+        assert.equal(s.app.proc.exitCode, null, 'the tray program still runs');
+      } finally {
+        await s.close();
+      }
+    }
+  });
 
 const haveScr = () => haveBuild() && fs.existsSync(path.join(buildDir, 'Tessaly.scr'));
 test('Tessaly.scr /s ends at once with 0 while the tray program\'s clock is up', { skip: !haveScr() }, async () => {

@@ -11,6 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import { haveRuntime, builtRuntime, installRuntime, watchRuntimeLog } from './lib/runtime.mjs';
+import { helperExe } from './lib/clock_screen.mjs';
 
 const magenta = [255, 0, 255];
 
@@ -106,7 +107,14 @@ test('a fixed-version runtime beside the program or named by the environment is 
     }
   });
 
-test('a missing component or export ends the program with a message', { skip: !haveBuild() }, async () => {
+// Whether each shown window of a class is in the topmost band.
+async function topmost(s, windowClass) {
+  const r = await s.wine([await helperExe('topmost_windows'), windowClass]);
+  assert.equal(r.code, 0, 'topmost_windows');
+  return [...r.stdout.matchAll(/topmost=(\d)/g)].map((m) => m[1] === '1');
+}
+
+test('a missing component or export ends the program with a message in front of everything', { skip: !haveBuild() }, async () => {
   const cases = [
     { name: 'no edgeview.dll', setUp: (dir) => fs.rmSync(path.join(dir, 'edgeview.dll'), { force: true }) },
     // A library of that name without the component's exports.
@@ -120,6 +128,14 @@ test('a missing component or export ends the program with a message', { skip: !h
       c.setUp(s.programDir);
       await s.launch();
       await s.waitForWindow('^错误$');
+      // Nothing of ours is in the topmost band over the message (on Windows a
+      // window outside that band stays beneath one inside it, whatever Wine
+      // shows), and the message itself is in it.
+      for (const windowClass of ['TessalyBackdropWindow', 'TessalyClockWindow']) {
+        assert.deepEqual(await topmost(s, windowClass), [], `${c.name}: no ${windowClass} yet`);
+      }
+      const boxes = await topmost(s, '#32770');
+      assert.ok(boxes.includes(true), `${c.name}: the message is topmost (${boxes})`);
       await s.xdotool('key', 'Return');
       assert.equal(await s.app.exit, 1, c.name);
     } finally {

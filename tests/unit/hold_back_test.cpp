@@ -64,7 +64,7 @@ TEST(HoldBack, IdleEntryEntersOrHolds) {
   }
 }
 
-TEST(HoldBack, SessionChangesLeaveOnlyWhenTheSessionIsBackWithTheClockUp) {
+TEST(HoldBack, SessionChangesActOnlyWhenTheSessionIsBackWithTheClockUp) {
   using E = SessionEvent;
   using A = SessionAction;
   const struct {
@@ -72,21 +72,38 @@ TEST(HoldBack, SessionChangesLeaveOnlyWhenTheSessionIsBackWithTheClockUp) {
     std::vector<E> before;
     E event;
     bool clockUp;
+    bool gateClosed;
     A action;
     bool awayAfter;
   } cases[] = {
-      {"lock with the clock up", {}, E::kLock, true, A::kNothing, true},
-      {"unlock with the clock up", {E::kLock}, E::kUnlock, true, A::kLeaveWithoutPrompt, false},
-      {"unlock with no clock", {E::kLock}, E::kUnlock, false, A::kNothing, false},
+      {"lock with the clock up", {}, E::kLock, true, false, A::kNothing, true},
+      {"unlock with the clock up",
+       {E::kLock},
+       E::kUnlock,
+       true,
+       false,
+       A::kLeaveWithoutPrompt,
+       false},
+      {"unlock behind a password", {E::kLock}, E::kUnlock, true, true, A::kAskPassword, false},
+      {"unlock with no clock", {E::kLock}, E::kUnlock, false, false, A::kNothing, false},
       {"reconnect with the clock up",
        {E::kDisconnect},
        E::kReconnect,
        true,
+       false,
        A::kLeaveWithoutPrompt,
+       false},
+      {"reconnect behind a password",
+       {E::kDisconnect},
+       E::kReconnect,
+       true,
+       true,
+       A::kAskPassword,
        false},
       {"reconnect to a session still locked",
        {E::kLock, E::kDisconnect},
        E::kReconnect,
+       true,
        true,
        A::kNothing,
        true},
@@ -94,14 +111,15 @@ TEST(HoldBack, SessionChangesLeaveOnlyWhenTheSessionIsBackWithTheClockUp) {
        {E::kLock, E::kDisconnect, E::kReconnect},
        E::kUnlock,
        true,
+       false,
        A::kLeaveWithoutPrompt,
        false},
-      {"an unlock never preceded by a lock", {}, E::kUnlock, true, A::kNothing, false},
+      {"an unlock never preceded by a lock", {}, E::kUnlock, true, true, A::kNothing, false},
   };
   for (const auto& c : cases) {
     Presence presence;
-    for (E e : c.before) sessionChanged(presence, e, c.clockUp);
-    EXPECT_EQ(sessionChanged(presence, c.event, c.clockUp), c.action) << c.name;
+    for (E e : c.before) sessionChanged(presence, e, c.clockUp, c.gateClosed);
+    EXPECT_EQ(sessionChanged(presence, c.event, c.clockUp, c.gateClosed), c.action) << c.name;
     EXPECT_EQ(presence.away(), c.awayAfter) << c.name;
   }
 }

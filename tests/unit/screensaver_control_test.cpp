@@ -85,7 +85,7 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     pendingCapture = vk;
   }
   void keepPromptInFront() override { note("prompt to front"); }
-  void closePasswordPrompt() override { note("close prompt"); }
+  void closeMenus() override { note("close menus"); }
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
@@ -95,6 +95,22 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void setGateClosed(bool closed) override { gateClosed = closed; }
   bool frontHeld = false;
   void holdFront() override { frontHeld = true; }
+  bool clockWindowMinimised() override { return minimised; }
+  void restoreClockWindow() override {
+    note("restore clock");
+    minimised = false;
+  }
+  std::vector<Rect> monitors() override { return monitorList; }
+  std::vector<Rect> shownWindowRects() override { return shownRects; }
+  void coverMonitor(const Rect& m) override { note("cover at " + std::to_string(m.left)); }
+  void dropMonitorCovers() override { note("drop covers"); }
+  void rebuildDisplays(bool shown, bool enabled) override {
+    note(std::string("rebuild ") + (shown ? "shown" : "hidden") + (enabled ? "" : " disabled"));
+  }
+
+  bool minimised = false;
+  std::vector<Rect> monitorList{{0, 0, 1920, 1080}};
+  std::vector<Rect> shownRects{{0, 0, 1920, 1080}};
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
@@ -189,16 +205,16 @@ TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {
   } cases[] = {
       {EntryPath::kIdle,
        {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
-        "timer 100", "load check in 3000", "create views", "hide cursor"}},
+        "timer 100", "load check in 3000", "seen", "create views", "hide cursor"}},
       {EntryPath::kTrayDoubleClick,
        {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
-        "hide cursor", "timer 100", "create views"}},
+        "hide cursor", "timer 100", "seen", "create views"}},
       {EntryPath::kTrayMenu,
        {"timer 0", "active", "show clock", "show backdrop", "backdrop topmost", "clock topmost",
-        "timer 100", "load check in 3000", "create views", "hide cursor"}},
+        "timer 100", "load check in 3000", "seen", "create views", "hide cursor"}},
       {EntryPath::kHotkey,
        {"active", "show clock", "show backdrop", "backdrop topmost", "clock topmost", "timer 100",
-        "load check in 3000", "create views", "hide cursor"}},
+        "load check in 3000", "seen", "create views", "hide cursor"}},
   };
   for (const auto& c : cases) {
     state.screensaverActive = false;
@@ -215,13 +231,13 @@ TEST_F(ScreensaverControlTest, EachLeavePathTakesItsStepsInOrder) {
     Log steps;
   } cases[] = {
       {LeavePath::kMotion,
-       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
-        "end views", "show cursor", "hide close", "hide hint"}},
+       {"timer 0", "inactive", "drop covers", "hide clock", "hide backdrop", "score 0", "idle 0",
+        "timer 1000", "end views", "show cursor", "hide close", "hide hint"}},
       {LeavePath::kPassword,
-       {"timer 0", "inactive", "hide clock", "hide backdrop", "score 0", "idle 0", "timer 1000",
-        "end views", "show cursor", "hide close", "hide hint"}},
+       {"timer 0", "inactive", "drop covers", "hide clock", "hide backdrop", "score 0", "idle 0",
+        "timer 1000", "end views", "show cursor", "hide close", "hide hint"}},
       {LeavePath::kHotkey,
-       {"timer 0", "inactive", "end views", "hide close", "hide hint", "hide clock",
+       {"timer 0", "inactive", "drop covers", "end views", "hide close", "hide hint", "hide clock",
         "hide backdrop", "score 0", "idle 0", "show cursor", "timer 1000"}},
   };
   for (const auto& c : cases) {
@@ -351,8 +367,8 @@ TEST_F(ScreensaverControlTest, TheLoadCheckCountsFromTheEntryNotFromTheViewsCrea
   steps.duringCreate = [&] { steps.fireLoadCheck(control); };
   control.toggle();
   EXPECT_EQ(steps.take(), (Log{"active", "show clock", "show backdrop", "backdrop topmost",
-                               "clock topmost", "timer 100", "load check in 3000", "create views",
-                               "show cursor", "show close", "show hint"}));
+                               "clock topmost", "timer 100", "load check in 3000", "seen",
+                               "create views", "show cursor", "show close", "show hint"}));
   // The next entry hides the cursor again once its views are made.
   steps.duringCreate = nullptr;
   control.leave(LeavePath::kMotion);
@@ -430,9 +446,10 @@ TEST_F(ScreensaverControlTest, APasswordOpensThePromptOnceInsteadOfLeaving) {
   // No hotkey while the prompt is open (a letter hotkey would take that
   // letter from the entry); closed without the password, the clock takes
   // the keyboard back.
-  const Log prompted{"unregister all", "prompt", "prompt closed", "register 122", "raise clock"};
+  const Log prompted{"close menus",   "unregister all", "prompt",
+                     "prompt closed", "register 122",   "raise clock"};
   Log withTicks = prompted;
-  withTicks.insert(withTicks.begin() + 2, 5, "prompt to front");  // the five ticks meanwhile
+  withTicks.insert(withTicks.begin() + 3, 5, "prompt to front");  // the five ticks meanwhile
   EXPECT_EQ(steps.take(), withTicks);
   EXPECT_TRUE(state.screensaverActive);
 
@@ -448,8 +465,8 @@ TEST_F(ScreensaverControlTest, ARefusedPasswordKeepsTheClockAndNeedsFreshMotion)
   steps.foreground = true;
   steps.duringPrompt = [&] { control.passwordRefused(); };
   jump(4);
-  EXPECT_EQ(steps.take(), (Log{"unregister all", "prompt", "hide cursor", "score 0", "timer 100",
-                               "prompt closed", "register 122", "raise clock"}));
+  EXPECT_EQ(steps.take(), (Log{"close menus", "unregister all", "prompt", "hide cursor", "score 0",
+                               "timer 100", "prompt closed", "register 122", "raise clock"}));
   jump(3);
   EXPECT_EQ(steps.take(), Log{});
   steps.duringPrompt = [&] { control.leave(LeavePath::kPassword); };
@@ -554,43 +571,57 @@ TEST_F(ScreensaverControlTest, NobodyAtALockedSessionOrADarkDisplayEvenWithTheSe
   }
 }
 
-TEST_F(ScreensaverControlTest, AClockUpWhenTheSessionLockedLeavesOnUnlockWithoutThePrompt) {
-  settings.passwordEnabled = true;
-  control.requestEntry(EntryPath::kTrayMenu);
-  ASSERT_TRUE(state.screensaverActive);
-  control.sessionChanged(SessionEvent::kLock);
-  tick(3);
-  EXPECT_TRUE(state.screensaverActive) << "the lock alone changes nothing for the clock";
-  steps.log.clear();
-  control.sessionChanged(SessionEvent::kUnlock);
-  EXPECT_FALSE(state.screensaverActive);
-  EXPECT_FALSE(std::count(steps.log.begin(), steps.log.end(), "prompt")) << "no prompt";
-  tick();
-  EXPECT_FALSE(state.screensaverActive) << "no idle entry straight after the unlock";
-}
-
-// Locked while the prompt was open: the unlock closes it and leaves, and the
-// prompt's return neither refuses nor asks again.
-TEST_F(ScreensaverControlTest, AnUnlockClosesAPromptOpenSinceBeforeTheLock) {
-  settings.passwordEnabled = true;
-  clockUp();
-  steps.foreground = true;
-  steps.duringPrompt = [this] {
-    control.sessionChanged(SessionEvent::kLock);
-    control.sessionChanged(SessionEvent::kUnlock);
+// A clock behind a password stays up through a lock and asks for it at once;
+// one without leaves on unlock without the prompt. A prompt open since before
+// the lock comes back to the front instead of a second one.
+TEST_F(ScreensaverControlTest, AnUnlockLeavesAClockWithoutAPasswordAndAsksBehindOne) {
+  const struct {
+    const char* name;
+    bool password;
+    bool promptOpenAcrossTheLock;
+    bool upAfter;
+    int promptsOpened;
+    bool promptToFront;
+  } cases[] = {
+      {"no password", false, false, false, 0, false},
+      {"behind a password", true, false, true, 1, false},
+      {"behind a password, prompt open", true, true, true, 1, true},
   };
-  steps.log.clear();
-  jump(4);
-  steps.duringPrompt = nullptr;
-  const auto at = [this](const char* step) {
-    return std::find(steps.log.begin(), steps.log.end(), step) - steps.log.begin();
-  };
-  EXPECT_FALSE(state.screensaverActive);
-  EXPECT_LT(at("prompt"), at("close prompt"));
-  EXPECT_LT(at("close prompt"), at("inactive"));
-  EXPECT_LT(at("inactive"), at("prompt closed"));
-  EXPECT_EQ(std::count(steps.log.begin(), steps.log.end(), "prompt"), 1) << "asked once";
-  EXPECT_FALSE(control.passwordPromptOpen());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.passwordEnabled = c.password;
+    file = testing::FakeSettingsFile{};
+    state.screensaverActive = false;
+    control.requestEntry(EntryPath::kTrayMenu);
+    ASSERT_TRUE(state.screensaverActive);
+    bool promptOpenAtUnlock = false;
+    steps.duringPrompt = [&] {
+      if (c.promptOpenAcrossTheLock && !promptOpenAtUnlock) {
+        control.sessionChanged(SessionEvent::kLock);
+        promptOpenAtUnlock = true;
+        control.sessionChanged(SessionEvent::kUnlock);
+      }
+    };
+    if (c.promptOpenAcrossTheLock) {
+      steps.foreground = true;
+      jump(4);
+    } else {
+      control.sessionChanged(SessionEvent::kLock);
+      tick(3);
+      EXPECT_TRUE(state.screensaverActive) << "the lock alone changes nothing for the clock";
+      steps.log.clear();
+      control.sessionChanged(SessionEvent::kUnlock);
+    }
+    steps.duringPrompt = nullptr;
+    const Log log = steps.take();
+    EXPECT_EQ(state.screensaverActive, c.upAfter);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "prompt"), c.promptsOpened);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "prompt to front") > 0, c.promptToFront);
+    EXPECT_FALSE(control.passwordPromptOpen());
+    tick();
+    EXPECT_EQ(state.screensaverActive, c.upAfter) << "no idle entry straight after the unlock";
+    if (state.screensaverActive) control.leave(LeavePath::kPassword);
+  }
 }
 
 TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessionLocked) {
@@ -620,6 +651,101 @@ TEST_F(ScreensaverControlTest, TheClockUpIsUnseenWhileTheDisplayIsOffOrTheSessio
   control.displayStateChanged(false);
   control.displayStateChanged(true);
   EXPECT_EQ(seenSteps(), (Log{"unseen", "timer 1000", "seen", "timer 100"}));
+}
+
+// A monitor that comes while the clock is up is covered at once, without a
+// view; once the messages settle the windows are made anew, the views after
+// them as seen or unseen as the clock is, and behind the prompt disabled.
+TEST_F(ScreensaverControlTest, DisplayChangesCoverAtOnceAndRebuildOnceSettled) {
+  const Rect primary{0, 0, 1920, 1080};
+  const Rect added{1920, 0, 1280, 1024};
+  const struct {
+    const char* name;
+    bool up;
+    bool displayOff;
+    bool promptOpen;
+    Log noticed;
+    Log settled;
+  } cases[] = {
+      {"clock down", false, false, false, {}, {"rebuild hidden"}},
+      {"clock up",
+       true,
+       false,
+       false,
+       {"cover at 1920"},
+       {"end views", "rebuild shown", "clock topmost", "seen", "create views"}},
+      {"clock up, display off",
+       true,
+       true,
+       false,
+       {"cover at 1920"},
+       {"end views", "rebuild shown", "clock topmost", "unseen", "create views"}},
+      {"behind the prompt",
+       true,
+       false,
+       true,
+       {"cover at 1920"},
+       {"end views", "rebuild shown disabled", "clock topmost", "seen", "create views"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.passwordEnabled = c.promptOpen;
+    state.screensaverActive = false;
+    if (c.up) control.requestEntry(EntryPath::kTrayMenu);
+    control.displayStateChanged(!c.displayOff);
+    steps.monitorList = {primary, added};
+    steps.shownRects = {primary};
+    const auto displayChange = [&] {
+      steps.take();
+      control.displayChangeNoticed();
+      EXPECT_EQ(steps.take(), c.noticed);
+      control.displaysSettled();
+      EXPECT_EQ(steps.take(), c.settled);
+    };
+    if (c.promptOpen) {
+      steps.foreground = true;
+      steps.duringPrompt = displayChange;
+      jump(4);
+      steps.duringPrompt = nullptr;
+    } else {
+      displayChange();
+    }
+    control.displayStateChanged(true);
+    if (state.screensaverActive) control.leave(LeavePath::kPassword);
+    steps.monitorList = {primary};
+  }
+}
+
+// The clock coming up ends what would act behind it: an armed capture (its
+// hotkey comes back) and, behind a password, an open tray menu; a minimised
+// clock window comes back at the entry and at the next tick.
+TEST_F(ScreensaverControlTest, TheClockComingUpEndsACaptureAndTheMenuAndUndoesAMinimise) {
+  const auto has = [](const Log& log, const char* step) {
+    return std::find(log.begin(), log.end(), step) != log.end();
+  };
+  for (const bool password : {false, true}) {
+    SCOPED_TRACE(password);
+    settings.passwordEnabled = password;
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
+    control.beginCapture();
+    steps.minimised = true;
+    steps.take();
+    control.requestEntry(EntryPath::kIdle);
+    const Log entry = steps.take();
+    EXPECT_FALSE(state.hotkeyCaptureArmed);
+    EXPECT_TRUE(has(entry, "overlay off"));
+    EXPECT_TRUE(has(entry, "register 122"));
+    EXPECT_EQ(has(entry, "close menus"), password);
+    EXPECT_TRUE(has(entry, "restore clock"));
+    control.plainKey('A');
+    EXPECT_EQ(steps.pendingCapture, std::nullopt) << "a key at the clock is no capture";
+    steps.minimised = true;
+    tick();
+    EXPECT_TRUE(has(steps.take(), "restore clock"));
+    control.leave(LeavePath::kPassword);
+    steps.settingsVisible = false;
+  }
 }
 
 TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {

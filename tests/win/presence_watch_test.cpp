@@ -108,14 +108,21 @@ TEST_F(PresenceWatchTest, SessionMessagesMarkTheSessionAwayAndBack) {
   EXPECT_FALSE(steps.control.presence().away()) << "other session events change nothing";
 }
 
-TEST_F(PresenceWatchTest, TheClockUpAtTheLockLeavesOnUnlockWithoutThePrompt) {
-  steps.control.requestEntry(EntryPath::kTrayMenu);
-  ASSERT_TRUE(steps.state.screensaverActive);
-  SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1);
-  EXPECT_TRUE(steps.state.screensaverActive);
-  SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1);
-  EXPECT_FALSE(steps.state.screensaverActive);
-  EXPECT_EQ(steps.prompts, 0);
+// Behind a password the clock stays through the lock and the prompt opens at
+// the unlock; without one the clock leaves without it.
+TEST_F(PresenceWatchTest, AnUnlockLeavesWithoutAPasswordAndAsksBehindOne) {
+  for (const bool password : {false, true}) {
+    steps.settings.passwordEnabled = password;
+    steps.prompts = 0;
+    steps.state.screensaverActive = false;
+    steps.control.requestEntry(EntryPath::kTrayMenu);
+    ASSERT_TRUE(steps.state.screensaverActive);
+    SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 1);
+    EXPECT_TRUE(steps.state.screensaverActive);
+    SendMessageW(window.get(), WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 1);
+    EXPECT_EQ(steps.state.screensaverActive, password) << password;
+    EXPECT_EQ(steps.prompts, password ? 1 : 0) << password;
+  }
 }
 
 TEST_F(PresenceWatchTest, ConsoleDisplayStateOffDimmedAndOn) {

@@ -403,6 +403,24 @@ TEST_F(HostTest, UnseenEveryViewTurnsInvisibleAndSeenAgainVisible) {
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
+// A rebuild at wake, or behind the lock, makes views nobody sees: they start
+// invisible, and so render nothing, until the clock is seen again.
+TEST_F(HostTest, ViewsMadeWhileUnseenStartInvisible) {
+  runtime_.install();
+  MoveWindow(clockWindow_.hwnd(), 1100, 0, 300, 200, TRUE);
+  MoveWindow(firstBackdrop(), 0, 0, 1024, 768, TRUE);
+  host_.setSeen(false);
+  host_.createWebViews();
+  const auto last = [this](const char* view) { return runtime_.linesStartingWith(view).back(); };
+  EXPECT_EQ(last("view 1 visible"), "view 1 visible 0");
+  EXPECT_EQ(last("view 2 visible"), "view 2 visible 0");
+  host_.setSeen(true);
+  EXPECT_EQ(last("view 1 visible"), "view 1 visible 1");
+  EXPECT_EQ(last("view 2 visible"), "view 2 visible 1");
+  host_.endWebViews();
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
 TEST_F(HostTest, ABackdropHiddenWholeByClockWindowKeepsItsViewInvisible) {
   runtime_.install();
   host_.createWebViews();
