@@ -70,9 +70,9 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.passwordEnabled = parseFlag(file_.read(keys::kPasswordEnabled, ""));
   settings.customThresholdEnabled = parseFlag(file_.read(keys::kCustomThresholdEnabled, ""));
   settings.password = readPassword(kDefaultPassword);
-  settings.customThreshold = parseNumber(file_.read(keys::kCustomThreshold, "120"));
-  settings.hotkeyVk = parseNumber(file_.read(keys::kHotkey, "122"));
-  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.customThreshold = thresholdInForce(file_.read(keys::kCustomThreshold, "120"));
+  settings.hotkeyVk = hotkeyInForce(file_.read(keys::kHotkey, "122"));
+  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
   settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
@@ -84,7 +84,7 @@ void SettingsStore::readDisplaySettings(AppSettings& settings) {
   settings.hourMode = defaults.hourMode;
   settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
-  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
 }
 

@@ -137,8 +137,8 @@ TEST_F(SettingsWindowLogicTest, OpeningReadsTheFileNotTheMemory) {
   EXPECT_TRUE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::PasswordEdit).disabled);
   EXPECT_FALSE(at(C::ThresholdSlider).disabled);
-  // The number as read; the slider and its label show what the slider holds.
-  EXPECT_EQ(settings.customThreshold, 700);
+  // The number in range, the same in memory as on the slider and its label.
+  EXPECT_EQ(settings.customThreshold, 600);
   EXPECT_EQ(at(C::ThresholdLabel).text, "600秒");
   // An absent password reads as empty here, unlike at start-up.
   EXPECT_EQ(settings.password, "");
