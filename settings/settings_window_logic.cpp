@@ -49,15 +49,34 @@ const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
 void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
   for (const Handler& h : kHandlers) {
     if (h.control == control && h.event == event) {
+      const unsigned refusedBefore = store_.refusedWrites();
+      const AppSettings before = settings_;
       (this->*h.run)();
+      if (store_.refusedWrites() != refusedBefore) refuseChange(before);
       return;
     }
   }
 }
 
+void SettingsWindowLogic::refuseChange(const AppSettings& before) {
+  settings_ = before;
+  // The controls go back to what the file holds; the password box's own
+  // change handler stays out of it.
+  restoringPassword_ = true;
+  load();
+  restoringPassword_ = false;
+  services_.patchClockPage(settings_);
+  services_.showMessage(kChangeNotStoredMessage, kMessageTitle);
+}
+
 void SettingsWindowLogic::load() {
   passwordEmptied_ = false;
   protectFailureTold_ = false;
+  if (!noticeTold_) {
+    noticeTold_ = true;
+    const std::string notice = store_.fileNotice();
+    if (!notice.empty()) services_.showMessage(notice, kMessageTitle);
+  }
   view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
   settings_.fullScreenDoNotDisturb =
       parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
@@ -142,10 +161,11 @@ void SettingsWindowLogic::passwordEdited() {
     restoringPassword_ = false;
     return;
   }
+  const unsigned refusedBefore = store_.refusedWrites();
   if (store_.writePassword(text)) {
     lastGoodPassword_ = text;
     protectFailureTold_ = false;
-  } else if (!protectFailureTold_) {
+  } else if (!protectFailureTold_ && store_.refusedWrites() == refusedBefore) {
     // The file keeps the password it had: an empty or clear one would open
     // the prompt to anyone.
     protectFailureTold_ = true;

@@ -184,6 +184,22 @@ TEST_F(SettingsStoreTest, OutOfRangeValuesAreUsedInRangeAndLeftInTheFile) {
   EXPECT_EQ(shown.brightness, 150);
 }
 
+// A file held by another program at start: first-run values, the gate closed,
+// and not a byte written over what the file holds.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadKeepsTheGateClosedAndIsNotWritten) {
+  file.present = true;
+  file.lines = {{"是否密码", "假"}, {"屏保亮度", "40"}};
+  file.failReads = true;
+  store.loadOrCreate(settings);
+  EXPECT_TRUE(settings.passwordEnabled);
+  EXPECT_EQ(settings.brightness, 90);
+  EXPECT_EQ(settings.hourMode, "12小时");
+  EXPECT_EQ(settings.customThreshold, 120);
+  EXPECT_TRUE(file.writes.empty());
+  EXPECT_FALSE(store.writeSetting(keys::kBrightness, "50"));
+  EXPECT_EQ(store.refusedWrites(), 1u);
+}
+
 TEST_F(SettingsStoreTest, FullScreenFlagReadsAsOnWhileAbsentAndIsNeverWrittenByTheLoad) {
   const struct {
     std::optional<std::string> stored;  // nullopt: key absent
