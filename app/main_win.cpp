@@ -43,7 +43,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
       const std::wstring text = L"Tessaly.scr 不认识这些参数：" + given +
                                 L"\n\n可用的参数：/s（显示屏保）、/p <窗口>（预览）、"
                                 L"/c[:<窗口>]（设置），“-”与“/”皆可。";
-      MessageBoxW(nullptr, text.c_str(), L"Tessaly", MB_OK | MB_ICONINFORMATION);
+      MessageBoxW(nullptr, text.c_str(), L"Tessaly.scr", MB_OK | MB_ICONINFORMATION);
       return kRefusedExitCode;
     }
     case RunMode::Tray:

@@ -197,11 +197,14 @@ for (const args of [['/x'], ['/p', 'x'], ['/c:']]) {
     const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr'] });
     try {
       const run = await s.launch('Tessaly.scr', args);
-      const box = await s.waitForWindow('^Tessaly$');
+      const box = await s.waitForWindow('^Tessaly\\.scr$');
       assert.equal(await exitWithin(run, 0), 'still running', 'the message waits to be read');
       assert.deepEqual(await s.findWindows('^tessaly$'), [], 'no clock');
       assert.deepEqual(await s.findWindows('^设置窗口$'), [], 'no settings window');
-      await s.xdotool('windowactivate', '--sync', box, 'key', 'Return');
+      // A click on its text gives it the keyboard; Enter is its OK.
+      const info = await s.windowInfo(box);
+      await s.xdotool('mousemove', info.x + 30, info.y + Math.floor(info.height / 3), 'click', '1');
+      await s.xdotool('key', 'Return');
       assert.equal(await exitWithin(run, 15000), 2);
       assert.equal(fs.existsSync(path.join(s.programDir, 'config.ini')), false, 'no config.ini');
       assert.equal(fs.existsSync(appDataTessaly(s)), false, 'no per-user settings either');
