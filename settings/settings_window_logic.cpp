@@ -59,6 +59,9 @@ void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
 }
 
 void SettingsWindowLogic::refuseChange(const AppSettings& before) {
+  // Windows' start entry follows the file back, so the box says what happens
+  // at the next logon.
+  if (settings_.autostart != before.autostart) services_.applyAutostart(before.autostart);
   settings_ = before;
   // The controls go back to what the file holds; the password box's own
   // change handler stays out of it.

@@ -228,6 +228,7 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       await s.xdotool('key', 'Return');
       await s.waitForNoWindow('^信息：$');
       assert.equal(await configValue(s, '是否自启'), '假');
+      assert.equal(await s.regQuery(runKey, 'Tessaly'), null, 'Windows starts it no more than the file says');
 
       fs.writeFileSync(path.join(s.programDir, 'release'), '');
       assert.equal(await holder.exit, 0);

@@ -541,6 +541,12 @@ TEST_F(SettingsWindowLogicTest, AChangeTheFileRefusesIsUndoneWithAMessage) {
          EXPECT_TRUE(t.at(C::FullScreenBox).checked);
          EXPECT_TRUE(t.settings.fullScreenDoNotDisturb);
        }},
+      {"autostart ticked", C::AutostartBox, [](auto& t) { t.at(C::AutostartBox).checked = true; },
+       [](auto& t) {
+         EXPECT_FALSE(t.at(C::AutostartBox).checked);
+         EXPECT_FALSE(t.settings.autostart);
+         EXPECT_EQ(t.services.autostartCalls, (std::vector<bool>{true, false}));
+       }},
   };
   for (const auto& c : cases) {
     FreshWindow t;
