@@ -2,6 +2,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <string>
+
 #include "app/application_win.h"
 #include "app/paths_win.h"
 #include "base/text_win.h"
@@ -32,6 +34,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
     case RunMode::Configure: {
       SettingsOnlyRun settings;
       return settings.run(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window)));
+    }
+    case RunMode::Refused: {
+      // Said, not silently dropped: whoever launched it learns what the .scr
+      // takes. A very long line is shown only in part.
+      std::wstring given = arguments ? arguments : L"";
+      if (given.size() > 200) given = given.substr(0, 200) + L"…";
+      const std::wstring text = L"Tessaly.scr 不认识这些参数：" + given +
+                                L"\n\n可用的参数：/s（显示屏保）、/p <窗口>（预览）、"
+                                L"/c[:<窗口>]（设置），“-”与“/”皆可。";
+      MessageBoxW(nullptr, text.c_str(), L"Tessaly.scr", MB_OK | MB_ICONINFORMATION);
+      return kRefusedExitCode;
     }
     case RunMode::Tray:
       break;

@@ -8,11 +8,21 @@
 
 namespace tessaly {
 
-// config.ini, section MAIN, as code page 936 bytes. The file lives beside the
-// executable, also when it is read-only there; only when that folder lets us
-// neither write the file nor create one (an install under Program Files, say)
-// does it live in %APPDATA%\Tessaly instead, starting as a copy of the file
-// beside the executable when there is one.
+// config.ini, section MAIN, in code page 936 or, when the user saved it so,
+// UTF-8 (with or without a byte-order mark); a file is written back whole in
+// the encoding it was read in, and a new one in code page 936. Every write
+// goes to a temporary file beside it that then replaces it in one step, so a
+// crash or a full disk never leaves it cut short.
+//
+// The file lives beside the executable. When it cannot be written there (the
+// folder is not writable, the file is read-only or a folder of that name is in
+// the way) it lives in %APPDATA%\Tessaly instead, starting as a copy of the
+// file beside the executable when there is one.
+//
+// A read that fails (another program holds the file without sharing it, or
+// access is denied) is retried for a moment, then the text last read in this
+// process stands in; with none yet, keys read as absent and unreadable()
+// says so. A write that cannot be stored reports false and changes nothing.
 class ProfileFile final : public SettingsFile {
  public:
   ProfileFile() = default;
@@ -31,17 +41,32 @@ class ProfileFile final : public SettingsFile {
   bool exists() override;
   void createEmpty() override;
   std::string read(std::string_view key, std::string_view fallback) override;
-  void write(std::string_view key, std::string_view value) override;
+  bool write(std::string_view key, std::string_view value) override;
   bool holdsExactly(std::string_view text) override;
+  bool unreadable() override;
+  std::string notice() override;
 
  private:
+  enum class Outcome { Read, Absent, Failed };
+  // The file's bytes now, or the reason there are none.
+  Outcome load(std::string& bytes);
+
   std::optional<std::string> path_;
+  // Set when the file beside the program could not be used.
+  std::string notice_;
   bool readOnly_ = false;
+  // The text last read or written by this process.
+  std::optional<std::string> lastBytes_;
+  // After a read that failed, later reads try once, without waiting, until then.
+  unsigned long long quietUntil_ = 0;
+  bool failureLogged_ = false;
 };
 
-// Decides where config.ini lives, as described for ProfileFile.
+// Decides where config.ini lives, as described for ProfileFile. `notice`, when
+// given, receives a sentence for the user when the file beside the program
+// exists but cannot be used; it stays empty otherwise.
 std::string chooseConfigPath(const std::string& programDirectory,
-                             const std::string& appDataDirectory);
+                             const std::string& appDataDirectory, std::string* notice = nullptr);
 
 // The file a run that may not write reads: of the file beside the program and
 // the per-user one, the one that exists, or the one written last when both do
@@ -56,6 +81,7 @@ class DpapiVault final : public PasswordVault {
  public:
   std::optional<std::string> protect(std::string_view plain) override;
   std::optional<std::string> unprotect(std::string_view blob) override;
+  bool recognises(std::string_view blob) override;
 };
 
 }  // namespace tessaly

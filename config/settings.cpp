@@ -1,5 +1,6 @@
 #include "config/settings.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -59,6 +60,46 @@ int parseNumber(std::string_view text) {
   if (value > INT_MAX) value = INT_MAX;
   if (value < INT_MIN) value = INT_MIN;
   return static_cast<int>(value);
+}
+
+namespace {
+// parseNumber's value, or nothing when the text holds no digit where atoi
+// would look for one.
+std::optional<int> numberIn(std::string_view text) {
+  const std::string folded = foldFullWidth(text);
+  std::size_t i = 0;
+  while (i < folded.size() && (folded[i] == ' ' || (folded[i] >= '\t' && folded[i] <= '\r'))) ++i;
+  if (i < folded.size() && (folded[i] == '+' || folded[i] == '-')) ++i;
+  if (i >= folded.size() || folded[i] < '0' || folded[i] > '9') return std::nullopt;
+  return parseNumber(text);
+}
+}  // namespace
+
+int thresholdInForce(std::string_view text) {
+  const auto n = numberIn(text);
+  return n ? std::clamp(*n, kThresholdMin, kThresholdMax) : kFirstRunThreshold;
+}
+
+int brightnessInForce(std::string_view text) {
+  const auto n = numberIn(text);
+  return n ? std::clamp(*n, kBrightnessMin, kBrightnessMax) : kFirstRunBrightness;
+}
+
+int hotkeyInForce(std::string_view text) {
+  const auto n = numberIn(text);
+  // The keyboard hook reports codes 1..254; the mouse buttons' codes never
+  // come from it.
+  if (!n || *n < 1 || *n > 254) return kFirstRunHotkey;
+  switch (*n) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 6:
+      return kFirstRunHotkey;
+    default:
+      return *n;
+  }
 }
 
 std::string toHex(std::string_view bytes) {

@@ -66,6 +66,22 @@ std::string_view formatFlag(bool value);
 // gives 0; values beyond the 32-bit range saturate.
 int parseNumber(std::string_view text);
 
+// The values in force for the numeric keys, as the program and the settings
+// window both use them: a text with a number is brought into the key's range,
+// a text without one (empty, words) gives the first-run value. The file keeps
+// what it says until a control changes it.
+inline constexpr int kThresholdMin = 1;
+inline constexpr int kThresholdMax = 600;
+inline constexpr int kFirstRunThreshold = 120;
+inline constexpr int kBrightnessMin = 1;
+inline constexpr int kBrightnessMax = 150;
+inline constexpr int kFirstRunBrightness = 90;
+inline constexpr int kFirstRunHotkey = 122;  // F11
+int thresholdInForce(std::string_view text);
+int brightnessInForce(std::string_view text);
+// A key the capture can produce (a keyboard virtual-key code), else F11.
+int hotkeyInForce(std::string_view text);
+
 // Folds full-width forms (U+FF01..U+FF5E, U+3000) of a UTF-8 text to ASCII.
 std::string foldFullWidth(std::string_view text);
 

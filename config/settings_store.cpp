@@ -6,8 +6,14 @@ std::string SettingsStore::readSetting(std::string_view key, std::string_view fa
   return file_.read(key, fallback);
 }
 
-void SettingsStore::writeSetting(std::string_view key, std::string_view value) {
-  file_.write(key, value);
+bool SettingsStore::writeSetting(std::string_view key, std::string_view value) {
+  return write(key, value);
+}
+
+bool SettingsStore::write(std::string_view key, std::string_view value) {
+  if (file_.write(key, value)) return true;
+  ++refusedWrites_;
+  return false;
 }
 
 std::string SettingsStore::protectPassword(std::string_view plain) {
@@ -23,6 +29,13 @@ std::string SettingsStore::unprotectPassword(std::string_view stored) {
   return std::string(stored);
 }
 
+std::optional<std::string> SettingsStore::storedPasswordForGate(std::string_view stored) {
+  if (const auto blob = fromHex(stored); blob && vault_.recognises(*blob)) {
+    return vault_.unprotect(*blob);
+  }
+  return unprotectPassword(stored);
+}
+
 std::string SettingsStore::readPassword(std::string_view fallback) {
   const std::string stored = file_.read(keys::kPassword, "");
   if (stored.empty()) return std::string(fallback);
@@ -33,8 +46,7 @@ bool SettingsStore::writePassword(std::string_view plain) {
   if (!file_.holdsExactly(plain)) return false;
   const std::string stored = protectPassword(plain);
   if (stored.empty()) return false;
-  file_.write(keys::kPassword, stored);
-  return true;
+  return write(keys::kPassword, stored);
 }
 
 std::optional<std::string> SettingsStore::readBackupPassword() {
@@ -50,6 +62,12 @@ void SettingsStore::applyDefaults(AppSettings& settings) {
 }
 
 void SettingsStore::loadOrCreate(AppSettings& settings) {
+  if (file_.exists() && file_.unreadable()) {
+    applyDefaults(settings);
+    settings.customThreshold = kFirstRunThreshold;
+    settings.passwordEnabled = true;
+    return;
+  }
   if (!file_.exists()) {
     file_.createEmpty();
     file_.write(keys::kAutostart, kFalse);
@@ -70,9 +88,9 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.passwordEnabled = parseFlag(file_.read(keys::kPasswordEnabled, ""));
   settings.customThresholdEnabled = parseFlag(file_.read(keys::kCustomThresholdEnabled, ""));
   settings.password = readPassword(kDefaultPassword);
-  settings.customThreshold = parseNumber(file_.read(keys::kCustomThreshold, "120"));
-  settings.hotkeyVk = parseNumber(file_.read(keys::kHotkey, "122"));
-  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.customThreshold = thresholdInForce(file_.read(keys::kCustomThreshold, "120"));
+  settings.hotkeyVk = hotkeyInForce(file_.read(keys::kHotkey, "122"));
+  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
   settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
@@ -84,7 +102,7 @@ void SettingsStore::readDisplaySettings(AppSettings& settings) {
   settings.hourMode = defaults.hourMode;
   settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
-  settings.brightness = parseNumber(file_.read(keys::kBrightness, "90"));
+  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
 }
 

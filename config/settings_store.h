@@ -22,10 +22,18 @@ class SettingsFile {
   // The value of `key`, or `fallback` when the key is absent. Long values are
   // cut to kMaxValueBytes bytes.
   virtual std::string read(std::string_view key, std::string_view fallback) = 0;
-  virtual void write(std::string_view key, std::string_view value) = 0;
+  // False when the value could not be stored; the file is then as it was.
+  virtual bool write(std::string_view key, std::string_view value) = 0;
   // Whether the file's code page holds every character of a text exactly; a
   // text it cannot hold would come back altered (or by a best-fit neighbour).
   virtual bool holdsExactly(std::string_view /*text*/) { return true; }
+  // The file exists but nothing of it could be read yet in this process (it
+  // is held by another program, or access is denied): every key reads as
+  // absent, which says nothing of what it holds.
+  virtual bool unreadable() { return false; }
+  // A sentence for the user about where settings are kept, when that is not
+  // where they would look; empty otherwise.
+  virtual std::string notice() { return {}; }
 };
 
 // Protects secrets for the current user (the data-protection service on Windows).
@@ -36,6 +44,9 @@ class PasswordVault {
   virtual std::optional<std::string> protect(std::string_view plain) = 0;
   // The plain bytes of a blob, or nothing when it does not unprotect.
   virtual std::optional<std::string> unprotect(std::string_view blob) = 0;
+  // Whether bytes have the form of a blob this vault makes (whether or not
+  // it unprotects here), as opposed to text someone typed.
+  virtual bool recognises(std::string_view /*blob*/) { return false; }
 };
 
 class SettingsStore {
@@ -44,7 +55,12 @@ class SettingsStore {
 
   // A key's text; without a default an absent key reads as the empty text.
   std::string readSetting(std::string_view key, std::string_view fallback = {});
-  void writeSetting(std::string_view key, std::string_view value);
+  // False when the file could not store it.
+  bool writeSetting(std::string_view key, std::string_view value);
+  // How many writes the file has refused since this store was made.
+  unsigned refusedWrites() const { return refusedWrites_; }
+  bool fileUnreadable() { return file_.unreadable(); }
+  std::string fileNotice() { return file_.notice(); }
 
   // The stored form of a password: the protected blob as upper-case hex. When
   // protection fails nothing is stored rather than the password in the clear.
@@ -53,11 +69,17 @@ class SettingsStore {
   // is taken as the password itself (written by hand).
   std::string unprotectPassword(std::string_view stored);
 
+  // The password of a stored text as the prompt takes it: like
+  // unprotectPassword, but a protected blob that does not unprotect here (the
+  // file came from another account or machine, or was damaged) is no
+  // password at all rather than its own hex.
+  std::optional<std::string> storedPasswordForGate(std::string_view stored);
+
   // 屏保密码 read and unprotected; an absent key or empty text gives `fallback`.
   std::string readPassword(std::string_view fallback = {});
-  // False, with the file untouched, when the password cannot be protected or
-  // the file cannot hold its characters exactly: an empty or clear value on
-  // disk would open the prompt to anyone.
+  // False, with the file untouched, when the password cannot be protected, the
+  // file cannot hold its characters exactly (an empty or clear value on disk
+  // would open the prompt to anyone) or the file cannot be written.
   bool writePassword(std::string_view plain);
   // The backup password the prompt accepts as well: only one the user has put
   // into 备用密码; nothing while the key is absent or empty.
@@ -65,7 +87,10 @@ class SettingsStore {
   bool holdsExactly(std::string_view text) { return file_.holdsExactly(text); }
 
   static void applyDefaults(AppSettings& settings);
-  // The start-up load: the first run writes the eight keys, a later run reads them.
+  // The start-up load: the first run writes the eight keys, a later run reads
+  // them. A file that exists but cannot be read leaves the first-run values
+  // with the password switch on: what it holds is unknown, and the gate
+  // stays closed until it can be read. Nothing is written to it.
   void loadOrCreate(AppSettings& settings);
   // Brightness and hour format as the start-up load would leave them, for a
   // run that shows the clock and may change nothing: no file gives the
@@ -75,8 +100,11 @@ class SettingsStore {
   void readDisplaySettings(AppSettings& settings);
 
  private:
+  bool write(std::string_view key, std::string_view value);
+
   SettingsFile& file_;
   PasswordVault& vault_;
+  unsigned refusedWrites_ = 0;
 };
 
 }  // namespace tessaly

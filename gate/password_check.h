@@ -14,8 +14,10 @@ namespace tessaly {
 struct GatePasswords {
   // 屏保密码 is present and not empty.
   bool passwordStored = false;
-  // Its text; nothing when it is stored but reads cut short (a value at the
-  // profile read's limit), which no entry can then match.
+  // Its text; nothing when it is stored but cannot be read (cut short at the
+  // read's limit, a protected blob that does not unprotect, a file that
+  // cannot be read or is no longer in a form we read), which no entry can
+  // then match.
   std::optional<std::string> password;
   // 备用密码 when the user has set one; there is no built-in backup.
   std::optional<std::string> backup;

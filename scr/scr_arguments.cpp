@@ -57,13 +57,12 @@ bool isScrFile(std::string_view programPath) {
   return true;
 }
 
-RunRequest parseRunRequest(std::string_view programPath, std::string_view arguments) {
-  const std::vector<std::string_view> given = words(arguments);
-  if (given.empty()) {
-    return {isScrFile(programPath) ? RunMode::Configure : RunMode::Tray, 0};
-  }
+namespace {
+
+// The run a known command line asks for, or nothing.
+std::optional<RunRequest> knownRequest(const std::vector<std::string_view>& given) {
   const std::string_view first = given[0];
-  if (given.size() > 2 || first.size() < 2 || first[0] != '/') return {};
+  if (given.size() > 2 || first.size() < 2 || (first[0] != '/' && first[0] != '-')) return {};
 
   // The number after the letter: glued on with ":", or the next word.
   std::optional<std::string_view> number;
@@ -82,15 +81,25 @@ RunRequest parseRunRequest(std::string_view programPath, std::string_view argume
   switch (lower(first[1])) {
     case 's':
       if (number) return {};
-      return {RunMode::Show, 0};
+      return RunRequest{RunMode::Show, 0};
     case 'p':
       if (!window) return {};
-      return {RunMode::Preview, *window};
+      return RunRequest{RunMode::Preview, *window};
     case 'c':
-      return {RunMode::Configure, window.value_or(0)};
+      return RunRequest{RunMode::Configure, window.value_or(0)};
     default:
       return {};
   }
+}
+
+}  // namespace
+
+RunRequest parseRunRequest(std::string_view programPath, std::string_view arguments) {
+  const bool scr = isScrFile(programPath);
+  const std::vector<std::string_view> given = words(arguments);
+  if (given.empty()) return {scr ? RunMode::Configure : RunMode::Tray, 0};
+  if (const auto request = knownRequest(given)) return *request;
+  return {scr ? RunMode::Refused : RunMode::Tray, 0};
 }
 
 }  // namespace tessaly

@@ -1,8 +1,10 @@
 // How the executable was asked to run. Windows starts a screensaver file
 // (.scr) with "/s" to show it, "/p <window>" for the small preview inside the
-// Screen Saver dialog and "/c" (or nothing) for its settings; the letter's case
-// does not matter and the window number follows a ":" or a space. Everything
-// else runs the tray program.
+// Screen Saver dialog and "/c" (or nothing) for its settings; launchers also
+// write "-" for "/", the letter's case does not matter and the window number
+// follows a ":" or a space. The .scr runs nothing else: any other command line
+// is refused, so that a stray launch never starts a second tray program that
+// writes config.ini. tessaly.exe runs the tray program for any other line.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +17,11 @@ enum class RunMode {
   Show,       // /s: the full-screen clock until the first input
   Preview,    // /p <window>: the small clock inside another program's window
   Configure,  // /c, or a .scr started without arguments: the settings window
+  Refused,    // a .scr with a command line it does not know: a short message, exit code 2
 };
+
+// The exit code of a refused command line.
+inline constexpr int kRefusedExitCode = 2;
 
 struct RunRequest {
   RunMode mode = RunMode::Tray;

@@ -297,8 +297,12 @@ void ScreensaverControl::beginCapture() {
 }
 
 void ScreensaverControl::completeCapture(int virtualKey) {
-  store_.writeSetting(keys::kHotkey, std::to_string(virtualKey));
-  settings_.hotkeyVk = virtualKey;
+  // A key the file cannot take is not the hotkey: the old one stays, shown
+  // and registered, so the label never names a key that is not in force.
+  if (store_.writeSetting(keys::kHotkey, std::to_string(virtualKey))) {
+    settings_.hotkeyVk = virtualKey;
+  }
+  virtualKey = settings_.hotkeyVk;
   // The settings window may have closed during the capture wait.
   if (captureView_) captureView_->showHotkeyName(keyDisplayName(virtualKey));
   restoreHotkey();

@@ -49,15 +49,37 @@ const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
 void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
   for (const Handler& h : kHandlers) {
     if (h.control == control && h.event == event) {
+      const unsigned refusedBefore = store_.refusedWrites();
+      const AppSettings before = settings_;
       (this->*h.run)();
+      if (store_.refusedWrites() != refusedBefore) refuseChange(before);
       return;
     }
   }
 }
 
+void SettingsWindowLogic::refuseChange(const AppSettings& before) {
+  // Windows' start entry follows the file back, so the box says what happens
+  // at the next logon.
+  if (settings_.autostart != before.autostart) services_.applyAutostart(before.autostart);
+  settings_ = before;
+  // The controls go back to what the file holds; the password box's own
+  // change handler stays out of it.
+  restoringPassword_ = true;
+  load();
+  restoringPassword_ = false;
+  services_.patchClockPage(settings_);
+  services_.showMessage(kChangeNotStoredMessage, kMessageTitle);
+}
+
 void SettingsWindowLogic::load() {
   passwordEmptied_ = false;
   protectFailureTold_ = false;
+  if (!noticeTold_) {
+    noticeTold_ = true;
+    const std::string notice = store_.fileNotice();
+    if (!notice.empty()) services_.showMessage(notice, kMessageTitle);
+  }
   view_.setChecked(C::AutostartBox, parseFlag(store_.readSetting(keys::kAutostart)));
   settings_.fullScreenDoNotDisturb =
       parseFlag(store_.readSetting(keys::kFullScreenDoNotDisturb, kTrue));
@@ -71,13 +93,13 @@ void SettingsWindowLogic::load() {
   view_.setChecked(C::ThresholdBox, thresholdEnabled);
   enableThresholdControls(thresholdEnabled);
 
-  settings_.customThreshold = parseNumber(store_.readSetting(keys::kCustomThreshold, "120"));
+  settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold, "120"));
   view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
   showThreshold();
   settings_.password = store_.readPassword();
   lastGoodPassword_ = settings_.password;
-  settings_.hotkeyVk = parseNumber(store_.readSetting(keys::kHotkey, "122"));
-  settings_.brightness = parseNumber(store_.readSetting(keys::kBrightness, "90"));
+  settings_.hotkeyVk = hotkeyInForce(store_.readSetting(keys::kHotkey, "122"));
+  settings_.brightness = brightnessInForce(store_.readSetting(keys::kBrightness, "90"));
   settings_.hourMode = store_.readSetting(keys::kHourMode, kHour12);
 
   view_.setText(C::PasswordEdit, settings_.password);
@@ -151,10 +173,11 @@ void SettingsWindowLogic::passwordEdited() {
     restoringPassword_ = false;
     return;
   }
+  const unsigned refusedBefore = store_.refusedWrites();
   if (store_.writePassword(text)) {
     lastGoodPassword_ = text;
     protectFailureTold_ = false;
-  } else if (!protectFailureTold_) {
+  } else if (!protectFailureTold_ && store_.refusedWrites() == refusedBefore) {
     // The file keeps the password it had: an empty or clear one would open
     // the prompt to anyone.
     protectFailureTold_ = true;
@@ -197,7 +220,7 @@ void SettingsWindowLogic::thresholdBoxChanged() {
   if (view_.checked(C::ThresholdBox)) {
     settings_.customThresholdEnabled = true;
     enableThresholdControls(true);
-    settings_.customThreshold = parseNumber(store_.readSetting(keys::kCustomThreshold, "120"));
+    settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold, "120"));
     view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
     showThreshold();
     view_.setSecondValue(C::ThresholdSlider, settings_.customThreshold);

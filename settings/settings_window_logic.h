@@ -50,6 +50,8 @@ inline constexpr std::string_view kPasswordNotProtectedMessage =
 // The password box takes this many characters (UTF-16 units, as the edit
 // control counts them); longer passwords are refused.
 inline constexpr std::size_t kPasswordMaxLength = 64;
+inline constexpr std::string_view kChangeNotStoredMessage =
+    "无法保存这项设置：config.ini 无法写入。各项仍显示文件中保存的设置。";
 inline constexpr std::string_view kAutostartRefusedMessage =
     "无法开机自启：没有写入注册表启动项的权限。";
 inline constexpr std::string_view kAutostartStuckMessage =
@@ -98,7 +100,9 @@ class SettingsWindowLogic {
   // page patched from memory shows what the box says.
   void load();
 
-  // A user change; pairs without a handler are ignored.
+  // A user change; pairs without a handler are ignored. A change the file
+  // refuses is undone, in memory and on the controls, with a message: a
+  // control never shows a setting that is not in force.
   void handle(SettingsControl control, SettingsEvent event);
 
  private:
@@ -124,6 +128,7 @@ class SettingsWindowLogic {
   void closeClicked();
 
   void stepThreshold(int delta);
+  void refuseChange(const AppSettings& before);
   void enableThresholdControls(bool enabled);
   // Shows the slider's position, read back, beside it; returns it.
   int showThreshold();
@@ -143,6 +148,8 @@ class SettingsWindowLogic {
   bool restoringPassword_ = false;
   // The failed protection was told once; told again after a success.
   bool protectFailureTold_ = false;
+  // Where the settings are kept was told when the window first opened.
+  bool noticeTold_ = false;
 };
 
 }  // namespace tessaly

@@ -199,7 +199,7 @@ const runKey = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Run';
 const configValue = async (s, key) =>
   ((await s.readConfigText()) ?? '').split('\r\n').find((l) => l.startsWith(key + '='))?.slice(key.length + 1);
 
-test('config.ini held without sharing, then deleted, and a patch without a temporary folder: settings still change, and the next write lands',
+test('config.ini held without sharing, then deleted, and a patch without a temporary folder: a change is refused while held, and the next write lands',
   { skip: !haveBuild() }, async () => {
     const s = await Session.start(display, { launch: false, extraFiles: [await helperExe('hold_file')] });
     try {
@@ -222,9 +222,13 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       const holderLog = path.join(s.dir, `hold_file.exe.${s.processes.length - 1}.log`);
       await waitFor(() => fs.readFileSync(holderLog, 'utf8').includes('held'), { what: 'config.ini held', timeout: 60000 });
       await click(180, 31);  // 选择框EX2: start with Windows
-      // The setting took effect (the Run value) though the file could not be written.
-      await waitFor(async () => (await s.regQuery(runKey, 'Tessaly')) !== null, { what: 'the Run value' });
+      // The file could not take it: the change is refused with a message and
+      // the file is as it was.
+      await s.waitForWindow('^信息：$');
+      await s.xdotool('key', 'Return');
+      await s.waitForNoWindow('^信息：$');
       assert.equal(await configValue(s, '是否自启'), '假');
+      assert.equal(await s.regQuery(runKey, 'Tessaly'), null, 'Windows starts it no more than the file says');
 
       fs.writeFileSync(path.join(s.programDir, 'release'), '');
       assert.equal(await holder.exit, 0);

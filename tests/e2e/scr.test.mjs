@@ -189,3 +189,27 @@ test('Tessaly.scr /c:<window> opens the settings window owned by that window and
     await s.close();
   }
 });
+
+// A command line the .scr does not know is answered with a short message and
+// exit code 2; nothing of the tray program starts and config.ini is not made.
+for (const args of [['/x'], ['/p', 'x'], ['/c:']]) {
+  test(`Tessaly.scr ${args.join(' ')} is refused with a message and exit code 2`, { skip: !haveScr() }, async () => {
+    const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr'] });
+    try {
+      const run = await s.launch('Tessaly.scr', args);
+      const box = await s.waitForWindow('^Tessaly\\.scr$');
+      assert.equal(await exitWithin(run, 0), 'still running', 'the message waits to be read');
+      assert.deepEqual(await s.findWindows('^tessaly$'), [], 'no clock');
+      assert.deepEqual(await s.findWindows('^设置窗口$'), [], 'no settings window');
+      // A click on its text gives it the keyboard; Enter is its OK.
+      const info = await s.windowInfo(box);
+      await s.xdotool('mousemove', info.x + 30, info.y + Math.floor(info.height / 3), 'click', '1');
+      await s.xdotool('key', 'Return');
+      assert.equal(await exitWithin(run, 15000), 2);
+      assert.equal(fs.existsSync(path.join(s.programDir, 'config.ini')), false, 'no config.ini');
+      assert.equal(fs.existsSync(appDataTessaly(s)), false, 'no per-user settings either');
+    } finally {
+      await s.close();
+    }
+  });
+}

@@ -79,10 +79,12 @@ const pageHasLockedSettings = (s) => {
 test('settings that cannot be written are read all the same', { skip: !haveBuild() }, async (t) => {
   const cases = [
     {
-      name: 'a read-only config.ini in a folder that can be written is read where it is',
+      // Its writes would fail: the settings move to the per-user file, which
+      // starts as a copy, so nothing the user changes is lost.
+      name: 'a read-only config.ini in a folder that can be written: the per-user file starts as a copy of it',
       lock: (s) => spawnSync('chattr', ['+i', path.join(s.programDir, 'config.ini')]).status === 0,
       unlock: (s) => spawnSync('chattr', ['-i', path.join(s.programDir, 'config.ini')]),
-      perUser: false,
+      perUser: true,
     },
     {
       // As under Program Files: neither the folder nor the file in it can be written.

@@ -58,10 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "password flag");
   fuzz::check(settings.customThresholdEnabled == (read(keys::kCustomThresholdEnabled, "") == "真"),
               "threshold flag");
-  fuzz::check(settings.brightness == parseNumber(read(keys::kBrightness, "90")), "brightness");
-  fuzz::check(settings.customThreshold == parseNumber(read(keys::kCustomThreshold, "120")),
+  fuzz::check(settings.brightness == brightnessInForce(read(keys::kBrightness, "90")),
+              "brightness");
+  fuzz::check(settings.customThreshold == thresholdInForce(read(keys::kCustomThreshold, "120")),
               "threshold");
-  fuzz::check(settings.hotkeyVk == parseNumber(read(keys::kHotkey, "122")), "hotkey");
+  fuzz::check(settings.hotkeyVk == hotkeyInForce(read(keys::kHotkey, "122")), "hotkey");
+  fuzz::check(settings.brightness >= kBrightnessMin && settings.brightness <= kBrightnessMax &&
+                  settings.customThreshold >= kThresholdMin &&
+                  settings.customThreshold <= kThresholdMax,
+              "values in force are in range");
   fuzz::check(settings.hourMode == read(keys::kHourMode, "12小时"), "hour text kept as it is");
   const std::string stored = read(keys::kPassword, "");
   fuzz::check(settings.password == (stored.empty() ? "k3vt" : store.unprotectPassword(stored)),

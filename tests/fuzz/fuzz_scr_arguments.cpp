@@ -1,5 +1,6 @@
 // The command line Windows (or anyone) hands the program: any program path and
-// any argument bytes give one of the four runs, and never a preview without a
+// any argument bytes give one of the four runs or the refusal (never the
+// tray program from the .scr), and never a preview without a
 // window to draw in.
 #include <algorithm>
 #include <string>
@@ -14,8 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using tessaly::RunMode;
   const tessaly::RunRequest request = tessaly::parseRunRequest(program, arguments);
   tessaly::fuzz::check(request.mode == RunMode::Tray || request.mode == RunMode::Show ||
-                           request.mode == RunMode::Preview || request.mode == RunMode::Configure,
-                       "one of the four runs");
+                           request.mode == RunMode::Preview || request.mode == RunMode::Configure ||
+                           request.mode == RunMode::Refused,
+                       "one of the four runs, or the refusal");
+  tessaly::fuzz::check(request.mode != RunMode::Tray || !tessaly::isScrFile(program),
+                       "the .scr never runs the tray program");
   tessaly::fuzz::check(request.mode != RunMode::Preview || request.window != 0,
                        "a preview always has its window");
   tessaly::fuzz::check(request.mode != RunMode::Show || request.window == 0,

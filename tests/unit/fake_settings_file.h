@@ -23,21 +23,32 @@ class FakeSettingsFile final : public SettingsFile {
     lines.clear();
   }
   std::string read(std::string_view key, std::string_view fallback) override {
+    if (failReads) return std::string(fallback);
     for (const auto& [k, v] : lines) {
       if (k == key) return v.substr(0, kMaxValueBytes);
     }
     return std::string(fallback);
   }
-  void write(std::string_view key, std::string_view value) override {
+  // Every write is refused while set, as for a file that cannot be written.
+  bool refuseWrites = false;
+  // Reads as a file that exists but cannot be read.
+  bool failReads = false;
+  bool unreadable() override { return present && failReads; }
+  std::string notice_;
+  std::string notice() override { return notice_; }
+
+  bool write(std::string_view key, std::string_view value) override {
+    if (refuseWrites || failReads) return false;
     present = true;
     writes.push_back(std::string(key) + "=" + std::string(value));
     for (auto& [k, v] : lines) {
       if (k == key) {
         v = value;
-        return;
+        return true;
       }
     }
     lines.emplace_back(key, value);
+    return true;
   }
   // Like code page 936, the file holds no character beyond the basic plane
   // (a four-byte UTF-8 sequence: "😀").
@@ -66,6 +77,7 @@ class FakeVault final : public PasswordVault {
     wrapped.push_back('>');
     return wrapped;
   }
+  bool recognises(std::string_view blob) override { return !blob.empty() && blob.front() == '<'; }
   std::optional<std::string> unprotect(std::string_view blob) override {
     if (blob.size() < 2 || blob.front() != '<' || blob.back() != '>') return std::nullopt;
     return std::string(blob.substr(1, blob.size() - 2));

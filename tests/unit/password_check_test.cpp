@@ -50,13 +50,16 @@ TEST(PasswordCheck, ExactBytesOfThePasswordOrTheBackup) {
   }
 }
 
-// What the prompt accepts for a given config.ini, read as the prompt reads it.
-TEST(PasswordCheck, TheBackupPasswordComesOnlyFrom备用密码) {
+// What the prompt accepts for a given config.ini (是否密码=真 unless the case
+// says otherwise), read as the prompt reads it.
+TEST(PasswordCheck, WhatTheFileHoldsAndWhatCannotBeRead) {
   struct Case {
     const char* name;
     std::optional<std::string> password;  // 屏保密码 as stored; nullopt: absent
     std::optional<std::string> backup;    // 备用密码 as stored; nullopt: absent
     std::map<std::string, bool> entries;
+    bool noSwitch = false;    // 是否密码 does not read either
+    bool unreadable = false;  // the file exists but cannot be read
   };
   const std::string cut(kMaxValueBytes + 20, 'A');
   const Case cases[] = {
@@ -73,14 +76,36 @@ TEST(PasswordCheck, TheBackupPasswordComesOnlyFrom备用密码) {
        cut,
        std::nullopt,
        {{"", false}, {cut.substr(0, kMaxValueBytes), false}}},
+      // What cannot be read opens nothing; the backup, when it reads, still does.
+      {"a blob that does not unprotect here",
+       toHex("<abc"),
+       "spare",
+       {{"", false}, {toHex("<abc"), false}, {"abc", false}, {"spare", true}}},
+      {"a password typed by hand in hex digits",
+       "1234",
+       std::nullopt,
+       {{"1234", true}, {"", false}}},
+      {"the file cannot be read",
+       toHex("<abc>"),
+       "spare",
+       {{"", false}, {"abc", false}, {"spare", false}},
+       false,
+       true},
+      {"neither the password nor its switch reads",
+       std::nullopt,
+       std::nullopt,
+       {{"", false}, {"k3vt", false}},
+       true},
   };
   for (const Case& c : cases) {
     testing::FakeSettingsFile file;
     testing::FakeVault vault;
     file.present = true;
     SettingsStore store(file, vault);
+    if (!c.noSwitch) file.write(keys::kPasswordEnabled, kTrue);
     if (c.password) file.write(keys::kPassword, *c.password);
     if (c.backup) file.write(keys::kBackupPassword, *c.backup);
+    file.failReads = c.unreadable;
     const GatePasswords gate = readGatePasswords(store);
     for (const auto& [entry, accepted] : c.entries) {
       EXPECT_EQ(passwordAccepted(entry, gate), accepted)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "scr/scr_arguments.h"
 
 namespace tessaly {
@@ -11,7 +13,7 @@ constexpr std::string_view kExe = "C:\\Users\\王\\AppData\\Local\\Programs\\Tes
 TEST(RunRequest, FromTheProgramsNameAndArguments) {
   const struct {
     std::string_view program;
-    std::string_view arguments;
+    std::string arguments;
     RunRequest want;
   } cases[] = {
       // Show, in either case, from either file.
@@ -36,26 +38,37 @@ TEST(RunRequest, FromTheProgramsNameAndArguments) {
       {"C:\\scr\\tessaly.exe", "", {RunMode::Tray, 0}},
       {"C:\\a.scr\\tessaly.exe", "", {RunMode::Tray, 0}},
       {".scr", "", {RunMode::Tray, 0}},
-      // Anything else is the tray program.
-      {kScr, "/x", {}},
-      {kScr, "/a", {}},
-      {kScr, "s", {}},
-      {kScr, "-s", {}},
-      {kScr, "/", {}},
-      {kScr, "/s:1", {}},
-      {kScr, "/s 1", {}},
-      {kScr, "/s /p 1", {}},
-      {kScr, "/start", {}},
-      {kScr, "/p", {}},
-      {kScr, "/p:", {}},
-      {kScr, "/p 0", {}},
-      {kScr, "/p -5", {}},
-      {kScr, "/p 12ab", {}},
-      {kScr, "/p1234", {}},
-      {kScr, "/p: 1234", {}},
-      {kScr, "/p 1234 5", {}},
-      {kScr, "/p 18446744073709551616", {}},
-      {kScr, "/c:x", {}},
+      // Launchers write "-" for "/".
+      {kScr, "-s", {RunMode::Show, 0}},
+      {kScr, "-P 99", {RunMode::Preview, 99}},
+      {kScr, "-c:7", {RunMode::Configure, 7}},
+      // Anything else: the .scr refuses it, tessaly.exe runs the tray program.
+      {kScr, "/x", {RunMode::Refused, 0}},
+      {kScr, "/a", {RunMode::Refused, 0}},
+      {kScr, "s", {RunMode::Refused, 0}},
+      {kScr, "--s", {RunMode::Refused, 0}},
+      {kScr, "/", {RunMode::Refused, 0}},
+      {kScr, "-", {RunMode::Refused, 0}},
+      {kScr, "/s:1", {RunMode::Refused, 0}},
+      {kScr, "/s 1", {RunMode::Refused, 0}},
+      {kScr, "/s /p 1", {RunMode::Refused, 0}},
+      {kScr, "/start", {RunMode::Refused, 0}},
+      {kScr, "/p", {RunMode::Refused, 0}},
+      {kScr, "/p:", {RunMode::Refused, 0}},
+      {kScr, "/p 0", {RunMode::Refused, 0}},
+      {kScr, "/p x", {RunMode::Refused, 0}},
+      {kScr, "/p -5", {RunMode::Refused, 0}},
+      {kScr, "/p 12ab", {RunMode::Refused, 0}},
+      {kScr, "/p1234", {RunMode::Refused, 0}},
+      {kScr, "/p: 1234", {RunMode::Refused, 0}},
+      {kScr, "/p 1234 5", {RunMode::Refused, 0}},
+      {kScr, "/p 18446744073709551616", {RunMode::Refused, 0}},
+      {kScr, "/c:", {RunMode::Refused, 0}},
+      {kScr, "/c:x", {RunMode::Refused, 0}},
+      {kScr, "/x /y /z /w /v", {RunMode::Refused, 0}},
+      {kScr, "/" + std::string(5000, 's'), {RunMode::Refused, 0}},
+      {kScr, "\"/s\"", {RunMode::Refused, 0}},
+      {kExe, "/x", {}},
       {kExe, "--help", {}},
       {kExe, "\"/s\"", {}},
   };

@@ -48,6 +48,41 @@ TEST(ParseNumber, TakesTheLeadingIntegerAsAtoiDoes) {
   for (const auto& c : cases) EXPECT_EQ(parseNumber(c.text), c.expected) << c.text;
 }
 
+// Each numeric key's text, as a user might leave it, and the value the
+// program and the settings window then use.
+TEST(ValuesInForce, EveryNumericKeyIsBroughtIntoItsRange) {
+  const struct {
+    std::string_view text;
+    int threshold, brightness, hotkey;
+  } cases[] = {
+      {"120", 120, 120, 120},
+      {"1", 1, 1, 122},  // a mouse button is no key
+      {"600", 600, 150, 122},
+      {"150", 150, 150, 150},
+      {"254", 254, 150, 254},
+      {"255", 255, 150, 122},
+      {"601", 600, 150, 122},
+      {"0", 1, 1, 122},
+      {"-5", 1, 1, 122},
+      {"", 120, 90, 122},
+      {"  ", 120, 90, 122},
+      {"abc", 120, 90, 122},
+      {"F11", 120, 90, 122},
+      {"99999", 600, 150, 122},
+      {"99999999999", 600, 150, 122},
+      {"-99999999999", 1, 1, 122},
+      {"４５", 45, 45, 45},
+      {"65x", 65, 65, 65},
+      {"8", 8, 8, 8},
+      {"3", 3, 3, 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(thresholdInForce(c.text), c.threshold) << c.text;
+    EXPECT_EQ(brightnessInForce(c.text), c.brightness) << c.text;
+    EXPECT_EQ(hotkeyInForce(c.text), c.hotkey) << c.text;
+  }
+}
+
 TEST(Hex, RoundTripsAndRejectsWhatIsNotHex) {
   const std::string bytes("\x00\x01\xab\xff k", 6);
   EXPECT_EQ(toHex(bytes), "0001ABFF206B");
@@ -114,7 +149,7 @@ TEST_F(SettingsStoreTest, SectionWithOnlyBrightnessLoadsDefaultsAndWritesNothing
   EXPECT_EQ(settings.hourMode, "12小时");
 }
 
-TEST_F(SettingsStoreTest, LoadsWhatTheFileHoldsWithoutRangeChecks) {
+TEST_F(SettingsStoreTest, LoadsWhatTheFileHoldsBroughtIntoRange) {
   file.present = true;
   file.lines = {{"是否自启", "真"},         {"是否密码", "真"},
                 {"是否自定义阈值", "true"}, {"屏保密码", toHex("<秘密>")},
@@ -126,9 +161,43 @@ TEST_F(SettingsStoreTest, LoadsWhatTheFileHoldsWithoutRangeChecks) {
   EXPECT_FALSE(settings.customThresholdEnabled);
   EXPECT_EQ(settings.password, "秘密");
   EXPECT_EQ(settings.customThreshold, 120);
-  EXPECT_EQ(settings.hotkeyVk, 0);
-  EXPECT_EQ(settings.brightness, -20);
+  EXPECT_EQ(settings.hotkeyVk, 122);
+  EXPECT_EQ(settings.brightness, 1);
   EXPECT_EQ(settings.hourMode, "24小时");
+}
+
+// The load uses the value in force and leaves the file as the user wrote it.
+TEST_F(SettingsStoreTest, OutOfRangeValuesAreUsedInRangeAndLeftInTheFile) {
+  file.present = true;
+  file.lines = {{"是否自定义阈值", "真"},
+                {"自定义阈值", "0"},
+                {"屏保亮度", "99999"},
+                {"自定义热键", "x"},
+                {"小时制", "24小时"}};
+  store.loadOrCreate(settings);
+  EXPECT_EQ(settings.customThreshold, 1);
+  EXPECT_EQ(settings.brightness, 150);
+  EXPECT_EQ(settings.hotkeyVk, 122);
+  EXPECT_TRUE(file.writes.empty());
+  AppSettings shown;
+  store.readDisplaySettings(shown);
+  EXPECT_EQ(shown.brightness, 150);
+}
+
+// A file held by another program at start: first-run values, the gate closed,
+// and not a byte written over what the file holds.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadKeepsTheGateClosedAndIsNotWritten) {
+  file.present = true;
+  file.lines = {{"是否密码", "假"}, {"屏保亮度", "40"}};
+  file.failReads = true;
+  store.loadOrCreate(settings);
+  EXPECT_TRUE(settings.passwordEnabled);
+  EXPECT_EQ(settings.brightness, 90);
+  EXPECT_EQ(settings.hourMode, "12小时");
+  EXPECT_EQ(settings.customThreshold, 120);
+  EXPECT_TRUE(file.writes.empty());
+  EXPECT_FALSE(store.writeSetting(keys::kBrightness, "50"));
+  EXPECT_EQ(store.refusedWrites(), 1u);
 }
 
 TEST_F(SettingsStoreTest, FullScreenFlagReadsAsOnWhileAbsentAndIsNeverWrittenByTheLoad) {

@@ -139,8 +139,8 @@ TEST_F(SettingsWindowLogicTest, OpeningReadsTheFileNotTheMemory) {
   EXPECT_TRUE(at(C::PasswordBox).checked);
   EXPECT_FALSE(at(C::PasswordEdit).disabled);
   EXPECT_FALSE(at(C::ThresholdSlider).disabled);
-  // The number as read; the slider and its label show what the slider holds.
-  EXPECT_EQ(settings.customThreshold, 700);
+  // The number in range, the same in memory as on the slider and its label.
+  EXPECT_EQ(settings.customThreshold, 600);
   EXPECT_EQ(at(C::ThresholdLabel).text, "600秒");
   // An absent password reads as empty here, unlike at start-up.
   EXPECT_EQ(settings.password, "");
@@ -550,6 +550,92 @@ TEST_F(SettingsWindowLogicTest, RefusedRegistryLeavesTheBoxTellingTheTruth) {
       EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|" + std::string(c.message)});
     }
   }
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A fresh window over a fresh file, for one case of a table.
+struct FreshWindow : SettingsWindowLogicTest {
+  void TestBody() override {}
+};
+
+// A file that refuses every write: each change is undone with a message, and
+// the control and the settings in memory say what the file holds.
+TEST_F(SettingsWindowLogicTest, AChangeTheFileRefusesIsUndoneWithAMessage) {
+  const struct {
+    const char* name;
+    C control;
+    std::function<void(SettingsWindowLogicTest&)> act;
+    std::function<void(SettingsWindowLogicTest&)> check;
+  } cases[] = {
+      {"password switch ticked", C::PasswordBox,
+       [](auto& t) { t.at(C::PasswordBox).checked = true; },
+       [](auto& t) {
+         EXPECT_FALSE(t.at(C::PasswordBox).checked);
+         EXPECT_TRUE(t.at(C::PasswordEdit).disabled);
+         EXPECT_FALSE(t.settings.passwordEnabled);
+       }},
+      {"a new password typed", C::PasswordEdit,
+       [](auto& t) { t.at(C::PasswordEdit).text = "new one"; },
+       [](auto& t) {
+         EXPECT_EQ(t.at(C::PasswordEdit).text, "k3vt");
+         EXPECT_EQ(t.stored("屏保密码"), toHex("<k3vt>"));
+       }},
+      {"brightness moved", C::BrightnessSlider,
+       [](auto& t) { t.at(C::BrightnessSlider).position = 40; },
+       [](auto& t) {
+         EXPECT_EQ(t.at(C::BrightnessSlider).position, 90);
+         EXPECT_EQ(t.settings.brightness, 90);
+       }},
+      {"hour switch flipped", C::HourSwitch, [](auto& t) { t.at(C::HourSwitch).checked = true; },
+       [](auto& t) {
+         EXPECT_FALSE(t.at(C::HourSwitch).checked);
+         EXPECT_EQ(t.settings.hourMode, "12小时");
+       }},
+      {"threshold box ticked", C::ThresholdBox,
+       [](auto& t) { t.at(C::ThresholdBox).checked = true; },
+       [](auto& t) {
+         EXPECT_FALSE(t.at(C::ThresholdBox).checked);
+         EXPECT_FALSE(t.settings.customThresholdEnabled);
+       }},
+      {"full-screen box cleared", C::FullScreenBox,
+       [](auto& t) { t.at(C::FullScreenBox).checked = false; },
+       [](auto& t) {
+         EXPECT_TRUE(t.at(C::FullScreenBox).checked);
+         EXPECT_TRUE(t.settings.fullScreenDoNotDisturb);
+       }},
+      {"autostart ticked", C::AutostartBox, [](auto& t) { t.at(C::AutostartBox).checked = true; },
+       [](auto& t) {
+         EXPECT_FALSE(t.at(C::AutostartBox).checked);
+         EXPECT_FALSE(t.settings.autostart);
+         EXPECT_EQ(t.services.autostartCalls, (std::vector<bool>{true, false}));
+       }},
+  };
+  for (const auto& c : cases) {
+    FreshWindow t;
+    t.open();
+    t.file.refuseWrites = true;
+    c.act(t);
+    t.logic.handle(c.control, E::Changed);
+    EXPECT_EQ(t.services.messages,
+              std::vector<std::string>{"信息：|" + std::string(kChangeNotStoredMessage)})
+        << c.name;
+    c.check(t);
+    EXPECT_TRUE(t.file.writes.empty()) << c.name;
+  }
+}
+
+// Settings kept in the per-user file because the one beside the program
+// cannot be written: said once, when the window first opens.
+TEST_F(SettingsWindowLogicTest, WhereTheSettingsAreKeptIsToldOnce) {
+  file.notice_ = "设置现保存在 X";
+  open();
+  open();
+  EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|设置现保存在 X"});
 }
 
 }  // namespace

@@ -310,8 +310,9 @@ class MemoryFile final : public SettingsFile {
     const auto found = values.find(key);
     return found == values.end() ? std::string(fallback) : found->second;
   }
-  void write(std::string_view key, std::string_view value) override {
+  bool write(std::string_view key, std::string_view value) override {
     values[std::string(key)] = value;
+    return true;
   }
 };
 

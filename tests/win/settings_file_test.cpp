@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/handles_win.h"
 #include "app/paths_win.h"
@@ -99,6 +100,17 @@ TEST(DpapiVault, RoundTripsChineseTextAndRejectsForeignBlobs) {
   ASSERT_TRUE(blob.has_value());
   EXPECT_EQ(vault.unprotect(*blob), "密码k3vt");
   EXPECT_FALSE(vault.unprotect("not a blob").has_value());
+  // A damaged blob is still known for one, and opens nothing at the prompt.
+  std::string damaged = *blob;
+  damaged[damaged.size() - 5] ^= 0x55;
+  EXPECT_TRUE(vault.recognises(damaged));
+  EXPECT_FALSE(vault.unprotect(damaged).has_value());
+  EXPECT_FALSE(vault.recognises("1234"));
+  TempFolder folder;
+  ProfileFile file(folder.path() + "\\config.ini");
+  SettingsStore store(file, vault);
+  EXPECT_EQ(store.storedPasswordForGate(toHex(damaged)), std::nullopt);
+  EXPECT_EQ(store.storedPasswordForGate("1234"), "1234");
 }
 
 // What code page 936 holds exactly, and what it would only hold by a best-fit
@@ -165,14 +177,6 @@ TEST(ConfigLocation, BesideTheProgramWhenWritableElseApplicationData) {
   EXPECT_EQ(chooseConfigPath(program.path(), appData.path()), program.path() + "\\config.ini");
   // The probe leaves no file behind: the first run must still see none.
   EXPECT_FALSE(fileExists(program.path() + "\\config.ini"));
-  // A read-only file in a folder that can be written is still the one.
-  const std::string readOnly = program.path() + "\\config.ini";
-  ASSERT_TRUE(writeWholeFile(readOnly, "[MAIN]\r\n"));
-  SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_EQ(chooseConfigPath(program.path(), appData.path()), readOnly);
-  SetFileAttributesW(widen(readOnly).c_str(), FILE_ATTRIBUTE_NORMAL);
-  DeleteFileW(widen(readOnly).c_str());
-
   const std::string missing = program.path() + "\\no\\such\\folder";
   const std::string chosen = chooseConfigPath(missing, appData.path());
   EXPECT_EQ(chosen, appData.path() + "\\Tessaly\\config.ini");
@@ -231,6 +235,181 @@ TEST(ConfigLocation, AReadOnlyRunReadsTheFileInUseAndWritesNothing) {
     EXPECT_EQ(fileExists(want), c.beside || c.perUser) << c.name;
     DeleteFileW(widen(paths[1]).c_str());
     RemoveDirectoryW(widen(perUserFolder).c_str());
+  }
+}
+
+// The places config.ini cannot be written beside the program: the settings
+// move to the per-user file, starting as a copy, and the user is told where.
+TEST(ConfigLocation, AFileThatCannotBeWrittenMovesTheSettingsToThePerUserFile) {
+  const struct {
+    const char* name;
+    bool directory;  // a folder named config.ini, else a read-only file
+  } cases[] = {{"read-only file", false}, {"folder of that name", true}};
+  for (const auto& c : cases) {
+    TempFolder program;
+    TempFolder appData;
+    const std::string beside = program.path() + "\\config.ini";
+    const std::string perUser = appData.path() + "\\Tessaly\\config.ini";
+    const std::string original = utf8ToGbk("[MAIN]\r\n是否密码=真\r\n屏保亮度=33\r\n");
+    if (c.directory) {
+      CreateDirectoryW(widen(beside).c_str(), nullptr);
+    } else {
+      ASSERT_TRUE(writeWholeFile(beside, original));
+      SetFileAttributesW(widen(beside).c_str(), FILE_ATTRIBUTE_READONLY);
+    }
+    std::string notice;
+    EXPECT_EQ(chooseConfigPath(program.path(), appData.path(), &notice), perUser) << c.name;
+    EXPECT_NE(notice.find(perUser), std::string::npos) << c.name;
+
+    ProfileFile file(perUser);
+    DpapiVault vault;
+    SettingsStore store(file, vault);
+    AppSettings settings;
+    store.loadOrCreate(settings);
+    EXPECT_TRUE(store.writeSetting(keys::kHourMode, "24小时")) << c.name;
+    EXPECT_EQ(file.read(keys::kHourMode, ""), "24小时") << c.name;
+    if (!c.directory) {
+      EXPECT_TRUE(settings.passwordEnabled) << "the copy carries the switch";
+      EXPECT_EQ(settings.brightness, 33);
+      EXPECT_EQ(fileBytes(beside), original) << "the file beside is left alone";
+      SetFileAttributesW(widen(beside).c_str(), FILE_ATTRIBUTE_NORMAL);
+    } else {
+      RemoveDirectoryW(widen(beside).c_str());
+    }
+    DeleteFileW(widen(perUser).c_str());
+    RemoveDirectoryW(widen(appData.path() + "\\Tessaly").c_str());
+  }
+}
+
+// A file written with a plain write and no per-user way out: the write is
+// refused and the file keeps its bytes.
+TEST(ProfileFile, AWriteThatCannotBeStoredIsRefusedAndChangesNothing) {
+  TempFolder folder;
+  const std::string path = folder.path() + "\\config.ini";
+  const std::string original = utf8ToGbk("[MAIN]\r\n屏保亮度=33\r\n");
+  ASSERT_TRUE(writeWholeFile(path, original));
+  SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
+  ProfileFile file(path);
+  EXPECT_FALSE(file.write(keys::kBrightness, "40"));
+  EXPECT_EQ(fileBytes(path), original);
+  SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_TRUE(file.write(keys::kBrightness, "40"));
+  // Replaced in one step: no temporary file is left beside it.
+  WIN32_FIND_DATAW found{};
+  int files = 0;
+  HANDLE search = FindFirstFileW(widen(folder.path() + "\\*").c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      EXPECT_EQ(narrow(found.cFileName), "config.ini");
+      ++files;
+    }
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  EXPECT_EQ(files, 1);
+}
+
+// Another program holds config.ini without sharing it. Read before: the values
+// last read stand. Never read: keys read as absent, the file says it is
+// unreadable, the gate stays closed and nothing is written over it.
+TEST(ProfileFile, AFileHeldWithoutSharingKeepsWhatWasLastReadAndIsNeverOverwritten) {
+  TempFolder folder;
+  const std::string path = folder.path() + "\\config.ini";
+  const std::string original = utf8ToGbk("[MAIN]\r\n是否密码=真\r\n屏保亮度=33\r\n");
+  ASSERT_TRUE(writeWholeFile(path, original));
+  ProfileFile readBefore(path);
+  EXPECT_EQ(readBefore.read(keys::kBrightness, ""), "33");
+
+  {
+    UniqueFile holder(CreateFileW(widen(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(readBefore.read(keys::kBrightness, ""), "33");
+    EXPECT_FALSE(readBefore.unreadable());
+
+    ProfileFile fresh(path);
+    DpapiVault vault;
+    SettingsStore store(fresh, vault);
+    AppSettings settings;
+    store.loadOrCreate(settings);
+    EXPECT_TRUE(fresh.unreadable());
+    EXPECT_TRUE(settings.passwordEnabled);
+    EXPECT_EQ(settings.brightness, 90);
+    EXPECT_FALSE(store.writeSetting(keys::kBrightness, "50"));
+    EXPECT_FALSE(readBefore.write(keys::kBrightness, "50"));
+  }
+  EXPECT_EQ(fileBytes(path), original);
+  ProfileFile after(path);
+  EXPECT_FALSE(after.unreadable());
+  EXPECT_EQ(after.read(keys::kPasswordEnabled, ""), "真");
+}
+
+// Notepad's UTF-8, with and without a mark: read as UTF-8, written back in it,
+// every line but the one changed byte for byte.
+TEST(ProfileFile, UTF8FilesAreReadAndWrittenBackInUTF8) {
+  const struct {
+    const char* name;
+    std::string before;
+    std::string after;
+  } cases[] = {
+      {"without a mark",
+       "[MAIN]\r\n备用密码=一二三\r\n是否密码=真\r\n屏保亮度=90\r\n小时制=24小时\r\n",
+       "[MAIN]\r\n备用密码=一二三\r\n是否密码=真\r\n屏保亮度=90\r\n小时制=12小时\r\n"},
+      {"with a mark", "\xEF\xBB\xBF; 我的设置\n[MAIN]\n是否密码 = 真\n屏保亮度=90\n小时制=24小时\n",
+       "\xEF\xBB\xBF; 我的设置\n[MAIN]\n是否密码 = 真\n屏保亮度=90\n小时制=12小时\n"},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.path() + "\\config.ini";
+    ASSERT_TRUE(writeWholeFile(path, c.before));
+    ProfileFile file(path);
+    DpapiVault vault;
+    SettingsStore store(file, vault);
+    AppSettings settings;
+    store.loadOrCreate(settings);
+    EXPECT_TRUE(settings.passwordEnabled) << c.name;
+    EXPECT_EQ(settings.hourMode, "24小时") << c.name;
+    EXPECT_TRUE(store.writeSetting(keys::kHourMode, "12小时")) << c.name;
+    const std::string bytes = fileBytes(path);
+    EXPECT_EQ(bytes, c.after) << c.name;
+  }
+}
+
+// A folder path past the classic limit: the settings go into config.ini there
+// and into no other file.
+TEST(ProfileFile, ALongProgramPathStillWritesOnlyConfigIni) {
+  TempFolder base;
+  std::string folder = base.path();
+  std::vector<std::string> made;
+  while (folder.size() < 300) {
+    folder += "\\" + std::string(60, 'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + widen(folder)).c_str(), nullptr));
+    made.push_back(folder);
+  }
+  const std::string path = folder + "\\config.ini";
+  ProfileFile file(path);
+  DpapiVault vault;
+  SettingsStore store(file, vault);
+  AppSettings settings;
+  store.loadOrCreate(settings);
+  EXPECT_TRUE(store.writeSetting(keys::kBrightness, "44"));
+  ProfileFile again(path);
+  EXPECT_EQ(again.read(keys::kBrightness, ""), "44");
+  EXPECT_EQ(again.read(keys::kHourMode, ""), "12小时");
+
+  WIN32_FIND_DATAW found{};
+  std::vector<std::string> names;
+  HANDLE search = FindFirstFileW((L"\\\\?\\" + widen(folder + "\\*")).c_str(), &found);
+  ASSERT_NE(search, INVALID_HANDLE_VALUE);
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+      names.push_back(narrow(found.cFileName));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  EXPECT_EQ(names, std::vector<std::string>{"config.ini"});
+  DeleteFileW((L"\\\\?\\" + widen(path)).c_str());
+  for (auto it = made.rbegin(); it != made.rend(); ++it) {
+    RemoveDirectoryW((L"\\\\?\\" + widen(*it)).c_str());
   }
 }
 
