@@ -25,13 +25,12 @@ void Application::terminateNow() {
 void Application::startUp() {
   singleInstance_.ensure();
   deployClockPage();
-  displayInfo_.findSecondaryMonitor();
-  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  monitors_ = monitorList();
   // A monitor whose backdrop can't be created goes without; the others still
   // show the clock.
-  for (const Rect& placement : backdropPlacements(displayInfo_.secondaryMonitors())) {
+  for (const Rect& placement : backdropPlacements(nonPrimaryRects(monitors_))) {
     BackdropWindow* backdrop = backdropWindows_.add([this](BackdropWindow& made) {
-      made.onSized([this] { webViewHost_.backdropSized(); });
+      followBackdrop(made);
       layoutBackdropWindow(made);
     });
     if (backdrop) backdrop->placeOnMonitor(placement);
@@ -62,13 +61,21 @@ void Application::layoutBackdropWindow(BackdropWindow& backdrop) {
   SetForegroundWindow(window);
   // Handled when messages are next processed, after the move to its monitor.
   PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  queryDisplayMode(0, displayMode_);
-  backdrop.applyLayout(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
+  // The primary's size, in the window's own pixels, until it is moved.
+  const Rect& primary = monitors_[primaryIndex(monitors_)].rect;
+  backdrop.applyLayout(Rect{0, 0, primary.width, primary.height});
+}
+
+void Application::followBackdrop(BackdropWindow& backdrop) {
+  backdrop.onSized([this] { webViewHost_.backdropSized(); });
+  backdrop.onDpiChanged([this] { webViewHost_.followDpi(); });
 }
 
 void Application::layoutClockWindow() {
-  queryDisplayMode(0, displayMode_);
-  clockWindow_.applyLayout(layoutClock(displayMode_.width, displayMode_.height, scaleFactor_,
+  if (monitors_.empty()) monitors_ = monitorList();
+  // The primary monitor's own rectangle, whatever its place in the list and
+  // whatever the other monitors measure.
+  clockWindow_.applyLayout(layoutClock(monitors_[primaryIndex(monitors_)],
                                        ClockWindow::kLoadingLabelSize,
                                        ClockWindow::kCloseButtonSize, ClockWindow::kHintLabelSize));
 }
@@ -198,18 +205,14 @@ void Application::clockWindowDestroying() {
 void Application::followDisplays() {
   // Every view goes first: the windows they live in are made anew.
   webViewHost_.endWebViews();
-  displayInfo_.findSecondaryMonitor();
-  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  monitors_ = monitorList();
   layoutClockWindow();
-  std::vector<Rect> placements = displayInfo_.secondaryMonitors();
+  std::vector<Rect> placements = nonPrimaryRects(monitors_);
   // One monitor: the backdrop lies behind ClockWindow, on the primary.
-  if (placements.empty()) {
-    placements.push_back(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
-  }
+  if (placements.empty()) placements.push_back(monitors_[primaryIndex(monitors_)].rect);
   const bool up = state_.screensaverActive;
-  backdropWindows_.rebuild(placements, up, [this](BackdropWindow& made) {
-    made.onSized([this] { webViewHost_.backdropSized(); });
-  });
+  backdropWindows_.rebuild(placements, up,
+                           [this](BackdropWindow& made) { followBackdrop(made); });
   if (up) {
     SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

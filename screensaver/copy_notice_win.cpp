@@ -1,4 +1,5 @@
 #include "screensaver/copy_notice_win.h"
+#include "base/dpi_win.h"
 
 #include <cwchar>
 
@@ -35,6 +36,8 @@ LRESULT CALLBACK placeOnTop(int code, WPARAM wParam, LPARAM lParam) noexcept {
 
 void showCopyNotice() {
   UniqueHook onTop(SetWindowsHookExW(WH_CBT, &placeOnTop, nullptr, GetCurrentThreadId()));
+  // Scaled by Windows as a whole, as it always was.
+  const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
   MessageBoxW(nullptr, kNoticeText, kNoticeCaption,
               MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_TOPMOST | MB_SETFOREGROUND);
 }
