@@ -27,13 +27,15 @@ function manifestElement(file, name) {
   return text.match(new RegExp(`<${name}\\b[^>]*>([^<]*)</${name}>`))?.[1];
 }
 
-test('the program and its screensaver copy declare per-monitor awareness, v2 first, and no GDI scaling',
+test('the program and its screensaver copy declare per-monitor awareness, v2 first, only where the small windows can stay unaware, and no GDI scaling',
   { skip: !haveBuild() }, () => {
     for (const exe of ['tessaly.exe', 'Tessaly.scr']) {
       const file = path.join(buildDir, exe);
       // Both share the web views' data folder, where one awareness is allowed.
       assert.equal(manifestElement(file, 'dpiAwareness'), 'PerMonitorV2, PerMonitor', exe);
-      assert.equal(manifestElement(file, 'dpiAware'), 'true/pm', exe);
+      // The older element would make Windows before 10 1607 per-monitor aware too,
+      // where the settings window and the prompt could not stay unaware.
+      assert.equal(manifestElement(file, 'dpiAware'), undefined, exe);
       assert.equal(manifestElement(file, 'gdiScaling'), undefined, exe);
     }
   });
@@ -111,7 +113,7 @@ test('at 150 % the drawn clock fills the screen at its own pixels with sharp dig
         return crossings >= 6 && { levels, crossings };
       }, { what: 'digits drawn', timeout: 30000 });
       assert.ok(widestEdge(edges.levels) <= 2, `an edge ${widestEdge(edges.levels)} pixels wide`);
-      if (process.env.TESSALY_DOCS_SHOTS) fs.copyFileSync(shot, path.join(root, 'docs', 'drawn-clock-150.png'));
+      if (process.env.TESSALY_SAVE_SCREENSHOTS) fs.copyFileSync(shot, path.join(root, 'docs', 'drawn-clock-150.png'));
     } finally {
       await s.close();
     }
