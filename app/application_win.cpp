@@ -211,8 +211,7 @@ void Application::followDisplays() {
   // One monitor: the backdrop lies behind ClockWindow, on the primary.
   if (placements.empty()) placements.push_back(monitors_[primaryIndex(monitors_)].rect);
   const bool up = state_.screensaverActive;
-  backdropWindows_.rebuild(placements, up,
-                           [this](BackdropWindow& made) { followBackdrop(made); });
+  backdropWindows_.rebuild(placements, up, [this](BackdropWindow& made) { followBackdrop(made); });
   if (up) {
     SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -24,9 +24,9 @@ std::vector<Monitor> monitorList() {
       },
       reinterpret_cast<LPARAM>(&monitors));
   if (monitors.empty()) {
-    monitors.push_back(Monitor{
-        Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true,
-        monitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY))});
+    monitors.push_back(
+        Monitor{Rect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}, true,
+                monitorDpi(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY))});
   }
   return monitors;
 }

@@ -44,9 +44,9 @@ LoadingLayout layoutLoadingScreen(int windowWidth, int windowHeight, int dpi, Co
   out.window = Rect{0, 0, windowWidth, windowHeight};
   out.loadingLabel = centred(windowWidth, windowHeight, scaledForDpi(label, dpi));
   const ControlSize buttonSize = scaledForDpi(button, dpi);
-  out.closeButton =
-      Rect{out.loadingLabel.left, out.loadingLabel.top + out.loadingLabel.height + scaledForDpi(30, dpi),
-           buttonSize.width, buttonSize.height};
+  out.closeButton = Rect{out.loadingLabel.left,
+                         out.loadingLabel.top + out.loadingLabel.height + scaledForDpi(30, dpi),
+                         buttonSize.width, buttonSize.height};
   const ControlSize hintSize = scaledForDpi(hint, dpi);
   out.hintLabel = Rect{out.closeButton.left + out.closeButton.width + scaledForDpi(10, dpi),
                        out.closeButton.top, hintSize.width, hintSize.height};
