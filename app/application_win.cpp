@@ -29,13 +29,12 @@ void Application::startUp() {
   // would otherwise open beneath a backdrop maximised over the primary, a
   // black screen that nothing leaves.
   webViewHost_.loadComponent();
-  displayInfo_.findSecondaryMonitor();
-  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  monitors_ = monitorList();
   // A monitor whose backdrop can't be created goes without; the others still
   // show the clock.
-  for (const Rect& placement : backdropPlacements(displayInfo_.secondaryMonitors())) {
+  for (const Rect& placement : backdropPlacements(nonPrimaryRects(monitors_))) {
     BackdropWindow* backdrop = backdropWindows_.add([this](BackdropWindow& made) {
-      made.onSized([this] { webViewHost_.backdropSized(); });
+      followBackdrop(made);
       layoutBackdropWindow(made);
     });
     if (backdrop) backdrop->placeOnMonitor(placement);
@@ -66,13 +65,21 @@ void Application::layoutBackdropWindow(BackdropWindow& backdrop) {
   SetForegroundWindow(window);
   // Handled when messages are next processed, after the move to its monitor.
   PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  queryDisplayMode(0, displayMode_);
-  backdrop.applyLayout(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
+  // The primary's size, in the window's own pixels, until it is moved.
+  const Rect& primary = monitors_[primaryIndex(monitors_)].rect;
+  backdrop.applyLayout(Rect{0, 0, primary.width, primary.height});
+}
+
+void Application::followBackdrop(BackdropWindow& backdrop) {
+  backdrop.onSized([this] { webViewHost_.backdropSized(); });
+  backdrop.onDpiChanged([this] { webViewHost_.followDpi(); });
 }
 
 void Application::layoutClockWindow() {
-  queryDisplayMode(0, displayMode_);
-  clockWindow_.applyLayout(layoutClock(displayMode_.width, displayMode_.height, scaleFactor_,
+  if (monitors_.empty()) monitors_ = monitorList();
+  // The primary monitor's own rectangle, whatever its place in the list and
+  // whatever the other monitors measure.
+  clockWindow_.applyLayout(layoutClock(monitors_[primaryIndex(monitors_)],
                                        ClockWindow::kLoadingLabelSize,
                                        ClockWindow::kCloseButtonSize, ClockWindow::kHintLabelSize));
 }
@@ -200,17 +207,12 @@ void Application::clockWindowDestroying() {
 }
 
 void Application::rebuildDisplays(bool shown, bool enabled) {
-  displayInfo_.findSecondaryMonitor();
-  scaleFactor_ = scaleFactorOf(readScaleMeasures());
+  monitors_ = monitorList();
   layoutClockWindow();
-  std::vector<Rect> placements = displayInfo_.secondaryMonitors();
+  std::vector<Rect> placements = nonPrimaryRects(monitors_);
   // One monitor: the backdrop lies behind ClockWindow, on the primary.
-  if (placements.empty()) {
-    placements.push_back(layoutBackdrop(displayMode_.width, displayMode_.height, scaleFactor_));
-  }
-  backdropWindows_.rebuild(placements, shown, [this](BackdropWindow& made) {
-    made.onSized([this] { webViewHost_.backdropSized(); });
-  });
+  if (placements.empty()) placements.push_back(monitors_[primaryIndex(monitors_)].rect);
+  backdropWindows_.rebuild(placements, shown, [this](BackdropWindow& made) { followBackdrop(made); });
   if (!enabled) {
     for (const BackdropWindow& backdrop : backdropWindows_) EnableWindow(backdrop.hwnd(), FALSE);
   }

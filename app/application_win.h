@@ -76,6 +76,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void monitorTick() override;
   void closeButtonClicked() override;
   void clockWindowDestroying() override;
+  void clockWindowDpiChanged() override { webViewHost_.followDpi(); }
   // TrayHost
   TrayState trayState() override;
   bool gateClosed() override { return screensaver_.control().keysLocked(); }
@@ -90,6 +91,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void askPassword(const std::function<void()>& accepted, const std::function<void()>& refused);
 
   void layoutBackdropWindow(BackdropWindow& backdrop);
+  // The backdrop's web view and drawn clock follow its size and DPI.
+  void followBackdrop(BackdropWindow& backdrop);
   // The monitors changed: measures, ClockWindow's layout and a backdrop per
   // further monitor anew; the screensaver puts the clock in them.
   void rebuildDisplays(bool shown, bool enabled) override;
@@ -101,9 +104,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   ProfileFile profileFile_;
   DpapiVault vault_;
   SettingsStore store_{profileFile_, vault_};
-  DisplayInfo displayInfo_;
-  double scaleFactor_ = 1.0;
-  DisplayMode displayMode_;
+  // The monitors as last measured.
+  std::vector<Monitor> monitors_;
   BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{state_.settings, state_, store_, clockWindow_, backdropWindows_, *this};

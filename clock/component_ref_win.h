@@ -137,6 +137,11 @@ class WebViewRef : public ComponentRef<EDGEVIEW_CLASS_WEBVIEW> {
     return !empty() && operation<edgeview_FlagOp>(EDGEVIEW_VIEW_SET_BROWSER_CONTROLS)(
                            handle(), enabled ? 1 : 0) != 0;
   }
+  // The window's DPI / 96; false where the runtime can't take it and keeps its own.
+  bool setRasterizationScale(double scale) const {
+    return !empty() &&
+           operation<edgeview_ScaleOp>(EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE)(handle(), scale) != 0;
+  }
   // 0xAARRGGBB, alpha 0 or 255.
   bool setDefaultBackground(uint32_t argb) const {
     return !empty() &&

@@ -109,6 +109,7 @@ void WebViewHost::createWebViews() {
     // Made while nobody sees the screen (a monitor back at wake, behind the
     // lock): it stays invisible, and so does not render, until seen.
     if (!seen_) made.setVisible(false);
+    made.setRasterizationScale(backdrop.dpi() / static_cast<double>(kBaseDpi));
     made.navigate(address);
     *view = std::move(made);
     ++view;
@@ -164,12 +165,29 @@ void WebViewHost::loadComponent() {
   classesRegistered_ = true;
 }
 
+void WebViewHost::fitToWindow(const WebViewRef& view, HWND window, int dpi) {
+  if (view.empty()) return;
+  // Bounds in the window's own pixels; the scale makes the page lay out in
+  // CSS pixels of dpi / 96 device pixels each, as a browser does.
+  view.setRasterizationScale(dpi / static_cast<double>(kBaseDpi));
+  RECT client{};
+  GetClientRect(window, &client);
+  view.setBounds({0, 0, client.right, client.bottom});
+}
+
 void WebViewHost::fitWebViewToClient() {
   clockNativeClock_.fitToParent();
   if (clockWebView_.empty() || !clockWindow_.exists()) return;
-  RECT client{};
-  GetClientRect(clockWindow_.hwnd(), &client);
-  clockWebView_.setBounds({0, 0, client.right, client.bottom});
+  fitToWindow(clockWebView_, clockWindow_.hwnd(), clockWindow_.dpi());
+}
+
+void WebViewHost::followDpi() {
+  fitWebViewToClient();
+  auto window = backdropWindows_.begin();
+  for (std::size_t i = 0; i < backdropWebViews_.size() && window != backdropWindows_.end();
+       ++i, ++window) {
+    fitToWindow(backdropWebViews_[i], window->hwnd(), window->dpi());
+  }
 }
 
 void WebViewHost::endWebViews() {

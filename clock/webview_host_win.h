@@ -57,6 +57,9 @@ class WebViewHost {
   void backdropSized() {
     for (NativeClockView& clock : backdropNativeClocks_) clock.fitToParent();
   }
+  // A window's DPI changed: every view takes its window's client area again
+  // and rasterizes at its window's DPI.
+  void followDpi();
   // The screensaver ended: closes every web view, so that the browser
   // processes end and their memory goes while the clock is not shown, and
   // takes down the native clocks. Sets pageLoaded.
@@ -92,6 +95,8 @@ class WebViewHost {
   void onClockWebViewCreated(const edgeview_Ref* lent);
   // The clock without a runtime; it counts as the loaded page.
   void showNativeClocks();
+  // The view fills `window`'s client area, rasterized at `dpi`.
+  static void fitToWindow(const WebViewRef& view, HWND window, int dpi);
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
 

@@ -16,6 +16,10 @@ target_compile_options(tessaly PRIVATE ${TESSALY_WARNINGS})
 target_link_options(tessaly PRIVATE -municode)
 target_link_libraries(tessaly PRIVATE tessaly_shell)
 target_include_directories(tessaly PRIVATE ${CMAKE_BINARY_DIR}/generated)
+# The resource compiler's output holds these files whole: a change to either
+# rebuilds it.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/resources.rc PROPERTIES OBJECT_DEPENDS
+  "${CMAKE_SOURCE_DIR}/app/tessaly.manifest;${CMAKE_SOURCE_DIR}/assets/icon/tessaly.ico")
 # The same program as a Windows screensaver file: it takes the screensaver's
 # part when its name ends in .scr.
 add_custom_command(TARGET tessaly POST_BUILD

@@ -1,5 +1,6 @@
 #include "display/backdrop_window_win.h"
 
+#include "base/dpi_win.h"
 #include "display/loading_screen_win.h"
 #include "ui/font_win.h"
 
@@ -11,13 +12,22 @@ bool BackdropWindow::create(std::function<void()> created) {
                       kStoredHeight) != nullptr;
 }
 
-void BackdropWindow::applyLayout(const Rect& window) {
-  MoveWindow(hwnd(), window.left, window.top, window.width, window.height, TRUE);
+void BackdropWindow::fitLabel(int dpi) {
+  if (dpi != dpi_) {
+    dpi_ = dpi;
+    loadingFont_ = makeFont(kLoadingFace, scaledForDpi(96, dpi), kLoadingWeight);
+    SendMessageW(loadingLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(loadingFont_.get()), TRUE);
+  }
   RECT actual{};
   GetWindowRect(hwnd(), &actual);
-  const Rect label =
-      centred(actual.right - actual.left, actual.bottom - actual.top, kLoadingLabelSize);
+  const Rect label = centred(actual.right - actual.left, actual.bottom - actual.top,
+                             scaledForDpi(kLoadingLabelSize, dpi));
   MoveWindow(loadingLabel_, label.left, label.top, label.width, label.height, TRUE);
+}
+
+void BackdropWindow::applyLayout(const Rect& window) {
+  MoveWindow(hwnd(), window.left, window.top, window.width, window.height, TRUE);
+  fitLabel(windowDpi(hwnd()));
 }
 
 void BackdropWindow::placeOnMonitor(const Rect& placement) {
@@ -30,10 +40,17 @@ LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
       loadingLabel_ = createLoadingLabel(hwnd(), L"Loading", kLoadingLabelSize.width,
                                          kLoadingLabelSize.height, true);
-      loadingFont_ = makeFont(kLoadingFace, 96, kLoadingWeight);
-      SendMessageW(loadingLabel_, WM_SETFONT, reinterpret_cast<WPARAM>(loadingFont_.get()), TRUE);
+      fitLabel(windowDpi(hwnd()));
       if (created_) created_();
       return 0;
+    case WM_DPICHANGED: {
+      const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      fitLabel(LOWORD(wParam));
+      if (dpiChanged_) dpiChanged_();
+      return 0;
+    }
     case WM_SIZE:
       if (sized_) sized_();
       return 0;

@@ -25,17 +25,25 @@ class BackdropWindow : public Window<BackdropWindow> {
   bool create(std::function<void()> created);
   // Runs at every size change (the clock drawn without a runtime follows it).
   void onSized(std::function<void()> sized) { sized_ = std::move(sized); }
+  // Runs after the window followed a change of its DPI.
+  void onDpiChanged(std::function<void()> changed) { dpiChanged_ = std::move(changed); }
   // Moves the window and centres "Loading" on the size it really got.
   void applyLayout(const Rect& window);
   // Moves the window to where it goes on its monitor.
   void placeOnMonitor(const Rect& placement);
+  // The DPI the window is drawn at.
+  int dpi() const { return dpi_; }
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
   std::function<void()> created_;
   std::function<void()> sized_;
+  std::function<void()> dpiChanged_;
+  // Centres "Loading" in the window as it is, its size and font at `dpi`.
+  void fitLabel(int dpi);
   HWND loadingLabel_ = nullptr;
+  int dpi_ = 0;  // 0: font not made yet
   UniqueFont loadingFont_;
 };
 

@@ -1,5 +1,6 @@
 #include "display/clock_window_win.h"
 
+#include "base/dpi_win.h"
 #include "display/loading_screen_win.h"
 #include "ui/font_win.h"
 
@@ -24,28 +25,38 @@ void ClockWindow::createControls() {
                                  GetModuleHandleW(nullptr), nullptr);
   hintLabel_ =
       createLoadingLabel(hwnd(), kHint, kHintLabelSize.width, kHintLabelSize.height, false);
-  loadingFont_ = makeFont(kLoadingFace, 96, kLoadingWeight);
-  hintFont_ = makeFont(kLoadingFace, 29, kLoadingWeight);
-  buttonFont_ = makeFont(kLoadingFace, 27, kLoadingWeight);
-  setControlFont(loadingLabel_, loadingFont_.get());
-  setControlFont(hintLabel_, hintFont_.get());
-  setControlFont(closeButton_, buttonFont_.get());
 }
 
-void ClockWindow::applyLayout(const LoadingLayout& layout) {
+void ClockWindow::fitControls(int dpi) {
+  if (dpi != dpi_) {
+    // The fonts are drawn for 96 DPI: at another DPI they grow with the
+    // controls, so that the loading screen looks the same at every scale.
+    dpi_ = dpi;
+    loadingFont_ = makeFont(kLoadingFace, scaledForDpi(96, dpi), kLoadingWeight);
+    hintFont_ = makeFont(kLoadingFace, scaledForDpi(29, dpi), kLoadingWeight);
+    buttonFont_ = makeFont(kLoadingFace, scaledForDpi(27, dpi), kLoadingWeight);
+    setControlFont(loadingLabel_, loadingFont_.get());
+    setControlFont(hintLabel_, hintFont_.get());
+    setControlFont(closeButton_, buttonFont_.get());
+  }
   auto place = [](HWND control, const Rect& r) {
     MoveWindow(control, r.left, r.top, r.width, r.height, TRUE);
   };
-  place(hwnd(), layout.window);
-  // The controls are centred on the size the window really got.
   RECT actual{};
   GetWindowRect(hwnd(), &actual);
   const LoadingLayout fitted =
-      layoutClock(actual.right - actual.left, actual.bottom - actual.top, 1.0, kLoadingLabelSize,
-                  kCloseButtonSize, kHintLabelSize);
+      layoutLoadingScreen(actual.right - actual.left, actual.bottom - actual.top, dpi,
+                          kLoadingLabelSize, kCloseButtonSize, kHintLabelSize);
   place(loadingLabel_, fitted.loadingLabel);
   place(closeButton_, fitted.closeButton);
   place(hintLabel_, fitted.hintLabel);
+}
+
+void ClockWindow::applyLayout(const LoadingLayout& layout) {
+  MoveWindow(hwnd(), layout.window.left, layout.window.top, layout.window.width,
+             layout.window.height, TRUE);
+  // The controls are centred on the size the window really got.
+  fitControls(windowDpi(hwnd()));
 }
 
 void ClockWindow::setTimerPeriod(unsigned milliseconds) {
@@ -76,8 +87,19 @@ LRESULT ClockWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
       createControls();
+      fitControls(windowDpi(hwnd()));
       events_.clockWindowCreated();
       return 0;
+    case WM_DPICHANGED: {
+      // The monitor's scale changed, or the window reached another monitor:
+      // the system's suggested rectangle keeps it on the same monitor area.
+      const RECT& r = *reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(hwnd(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      fitControls(LOWORD(wParam));
+      events_.clockWindowDpiChanged();
+      return 0;
+    }
     case WM_SIZE:
       events_.clockWindowSized();
       return 0;

@@ -19,6 +19,9 @@ class ClockWindow : public Window<ClockWindow> {
     // Runs inside create(), before it returns.
     virtual void clockWindowCreated() = 0;
     virtual void clockWindowSized() = 0;
+    // The window's DPI changed (its monitor's scale, or another monitor); it
+    // has already taken the size the system suggested.
+    virtual void clockWindowDpiChanged() {}
     virtual void monitorTick() = 0;
     virtual void closeButtonClicked() = 0;
     virtual void clockWindowDestroying() = 0;
@@ -38,7 +41,11 @@ class ClockWindow : public Window<ClockWindow> {
   static HBRUSH background() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
   bool create();
+  // Moves the window; the loading screen's controls are fitted to the size it
+  // really got, at its DPI.
   void applyLayout(const LoadingLayout& layout);
+  // The DPI the window is drawn at.
+  int dpi() const { return dpi_; }
 
   // The timer 鼠标监控: 0 stops it; a positive period (re)starts it; the period
   // it already has changes nothing, so its phase is kept.
@@ -58,9 +65,12 @@ class ClockWindow : public Window<ClockWindow> {
   static constexpr int kCloseButtonId = 101;
 
   void createControls();
+  // Centres the controls in the window as it is, their sizes and fonts at `dpi`.
+  void fitControls(int dpi);
 
   Events& events_;
   unsigned timerPeriod_ = 0;
+  int dpi_ = 0;  // 0: fonts not made yet
   HWND loadingLabel_ = nullptr;
   HWND closeButton_ = nullptr;
   HWND hintLabel_ = nullptr;

@@ -1,5 +1,5 @@
-// Display queries: the non-primary monitors, the scale measures and the
-// current display mode of a device.
+// Display queries: every monitor with its rectangle, whether it is the
+// primary one and its DPI.
 #pragma once
 
 #include <windows.h>
@@ -10,31 +10,12 @@
 
 namespace tessaly {
 
-struct DisplayMode {
-  int bitsPerPixel = 0;
-  int width = 0;
-  int height = 0;
-  int frequency = 0;
-};
+// Every monitor in enumeration order, in this thread's coordinates (the
+// monitors' own pixels under per-monitor awareness); the whole screen as the
+// primary when the system lists none.
+std::vector<Monitor> monitorList();
 
-class DisplayInfo {
- public:
-  // Records every non-primary monitor, in enumeration order; true when one was seen.
-  bool findSecondaryMonitor();
-  bool found() const { return !secondaryMonitors_.empty(); }
-  // Their monitor rectangles.
-  const std::vector<Rect>& secondaryMonitors() const { return secondaryMonitors_; }
-
- private:
-  std::vector<Rect> secondaryMonitors_;
-};
-
-// Every monitor's rectangle, in enumeration order; the whole screen when the
-// system lists none.
+// Their rectangles alone.
 std::vector<Rect> allMonitors();
-
-ScaleMeasures readScaleMeasures();
-// Fills `mode` from device `index`; leaves it untouched on any failure.
-void queryDisplayMode(int index, DisplayMode& mode);
 
 }  // namespace tessaly

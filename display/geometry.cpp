@@ -1,5 +1,7 @@
 #include "display/geometry.h"
 
+#include <cmath>
+
 namespace tessaly {
 
 namespace {
@@ -8,29 +10,27 @@ int truncated(double v) {
 }
 }  // namespace
 
-int widthRatioPercent(const ScaleMeasures& m) {
-  if (m.horzRes == 0) return 0;
-  return truncated(static_cast<double>(m.desktopHorzRes) / m.horzRes * 100.0);
-}
-
-int dpiPercent(const ScaleMeasures& m) {
-  return truncated(static_cast<double>(m.logPixelsX) / 96.0 * 100.0);
-}
-
-int scalePercentOf(const ScaleMeasures& m) {
-  const int p1 = widthRatioPercent(m);
-  const int p2 = dpiPercent(m);
-  if (p1 == 100) return p2;
-  if (p2 == 100) return p1;
-  if (p1 == p2) return p1;
+std::size_t primaryIndex(const std::vector<Monitor>& monitors) {
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    if (monitors[i].primary) return i;
+  }
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    if (monitors[i].rect.left == 0 && monitors[i].rect.top == 0) return i;
+  }
   return 0;
 }
 
-double scaleFactorOf(const ScaleMeasures& m) {
-  int percent = scalePercentOf(m);
-  if (percent == 0) percent = widthRatioPercent(m);
-  if (percent <= 0) return 1.0;
-  return percent / 100.0;
+int scaledForDpi(int length, int dpi) {
+  if (dpi <= 0) return length;
+  return static_cast<int>(std::lround(static_cast<double>(length) * dpi / kBaseDpi));
+}
+
+int scalePercentOfDpi(int dpi) {
+  return truncated(static_cast<double>(dpi) / kBaseDpi * 100.0);
+}
+
+ControlSize scaledForDpi(ControlSize size, int dpi) {
+  return ControlSize{scaledForDpi(size.width, dpi), scaledForDpi(size.height, dpi)};
 }
 
 Rect centred(int windowWidth, int windowHeight, ControlSize control) {
@@ -38,21 +38,27 @@ Rect centred(int windowWidth, int windowHeight, ControlSize control) {
               truncated((windowHeight - control.height) / 2.0), control.width, control.height};
 }
 
-LoadingLayout layoutClock(int displayWidth, int displayHeight, double scaleFactor,
-                          ControlSize label, ControlSize button, ControlSize hint) {
+LoadingLayout layoutLoadingScreen(int windowWidth, int windowHeight, int dpi, ControlSize label,
+                                  ControlSize button, ControlSize hint) {
   LoadingLayout out;
-  out.window = layoutBackdrop(displayWidth, displayHeight, scaleFactor);
-  out.loadingLabel = centred(out.window.width, out.window.height, label);
-  out.closeButton =
-      Rect{out.loadingLabel.left, truncated(out.loadingLabel.top + out.loadingLabel.height + 30.0),
-           button.width, button.height};
-  out.hintLabel = Rect{truncated(out.closeButton.left + out.closeButton.width + 10.0),
-                       out.closeButton.top, hint.width, hint.height};
+  out.window = Rect{0, 0, windowWidth, windowHeight};
+  out.loadingLabel = centred(windowWidth, windowHeight, scaledForDpi(label, dpi));
+  const ControlSize buttonSize = scaledForDpi(button, dpi);
+  out.closeButton = Rect{out.loadingLabel.left,
+                         out.loadingLabel.top + out.loadingLabel.height + scaledForDpi(30, dpi),
+                         buttonSize.width, buttonSize.height};
+  const ControlSize hintSize = scaledForDpi(hint, dpi);
+  out.hintLabel = Rect{out.closeButton.left + out.closeButton.width + scaledForDpi(10, dpi),
+                       out.closeButton.top, hintSize.width, hintSize.height};
   return out;
 }
 
-Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor) {
-  return Rect{0, 0, truncated(displayWidth / scaleFactor), truncated(displayHeight / scaleFactor)};
+LoadingLayout layoutClock(const Monitor& monitor, ControlSize label, ControlSize button,
+                          ControlSize hint) {
+  LoadingLayout out = layoutLoadingScreen(monitor.rect.width, monitor.rect.height, monitor.dpi,
+                                          label, button, hint);
+  out.window = monitor.rect;
+  return out;
 }
 
 std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors) {
@@ -63,6 +69,15 @@ std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors
     placements.push_back(monitor);
   }
   return placements;
+}
+
+std::vector<Rect> nonPrimaryRects(const std::vector<Monitor>& monitors) {
+  std::vector<Rect> rects;
+  const std::size_t primary = primaryIndex(monitors);
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    if (i != primary) rects.push_back(monitors[i].rect);
+  }
+  return rects;
 }
 
 }  // namespace tessaly

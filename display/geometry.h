@@ -1,39 +1,44 @@
-// Screen measurements and the layout of the full-screen windows, as plain
-// arithmetic. Sizes are computed in double precision and truncated toward zero.
+// The layout of the full-screen windows, as plain arithmetic. Every window is
+// per-monitor DPI aware, so rectangles are the monitors' own pixels and only
+// the loading screen's controls, drawn for 96 DPI, are scaled by the DPI.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "base/rect.h"
 
 namespace tessaly {
 
-struct ScaleMeasures {
-  int desktopHorzRes = 0;  // DESKTOPHORZRES: physical width
-  int horzRes = 0;         // HORZRES: width as this process sees it
-  int logPixelsX = 0;      // LOGPIXELSX
+inline constexpr int kBaseDpi = 96;
+
+// A monitor as this process sees it: its rectangle, whether the system calls
+// it the primary one, and the DPI windows on it get.
+struct Monitor {
+  Rect rect;
+  bool primary = false;
+  int dpi = kBaseDpi;
 };
 
-// Percentage from the ratio of physical to logical width.
-int widthRatioPercent(const ScaleMeasures& m);
-// Percentage from the logical DPI against 96.
-int dpiPercent(const ScaleMeasures& m);
+// The primary monitor's index: the one flagged primary, whatever its place in
+// the list (the display devices are not listed in any order that puts the
+// primary first); else the one whose top-left corner is the origin, where the
+// system always puts the primary; else the first. 0 for an empty list.
+std::size_t primaryIndex(const std::vector<Monitor>& monitors);
 
-// The display scale in percent, or 0 when the two measures disagree and
-// neither reads 100.
-int scalePercentOf(const ScaleMeasures& m);
+// A length drawn for 96 DPI at `dpi`, rounded to the nearest pixel. A DPI that
+// is not positive (nothing measured) leaves it as it is.
+int scaledForDpi(int length, int dpi);
 
-// The factor the window sizes are divided by. When scalePercentOf is 0 the
-// width ratio is used: the layouts turn the display mode's physical size into
-// this process's coordinates, and that ratio is exactly the conversion the
-// system applies to a process that declares no DPI awareness. A factor that is
-// not positive would give windows of no or negative size, so 1 stands in.
-double scaleFactorOf(const ScaleMeasures& m);
+// The display scale in percent of a DPI (150 at 144 DPI), truncated.
+int scalePercentOfDpi(int dpi);
 
 struct ControlSize {
   int width = 0;
   int height = 0;
 };
+
+ControlSize scaledForDpi(ControlSize size, int dpi);
 
 // Centres a control of the given size in a window of size W x H.
 Rect centred(int windowWidth, int windowHeight, ControlSize control);
@@ -45,15 +50,16 @@ struct LoadingLayout {
   Rect hintLabel;
 };
 
-// ClockWindow from the display mode: width and height divided by the scale (a
-// process that declares no DPI awareness sees the screen that much smaller in
-// both directions), "Loading" centred, the close button 30 px below it and the hint 10 px to the
-// right of the button.
-LoadingLayout layoutClock(int displayWidth, int displayHeight, double scaleFactor,
-                          ControlSize label, ControlSize button, ControlSize hint);
+// ClockWindow on a monitor: the monitor's exact rectangle; "Loading" centred,
+// the close button 30 px below it and the hint 10 px to the right of the
+// button, every size and gap (given for 96 DPI) scaled by the monitor's DPI so
+// that the loading screen looks the same at every scale.
+LoadingLayout layoutClock(const Monitor& monitor, ControlSize label, ControlSize button,
+                          ControlSize hint);
 
-// A backdrop before it is moved to its monitor.
-Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor);
+// The loading screen's controls in a window of the given size at `dpi`.
+LoadingLayout layoutLoadingScreen(int windowWidth, int windowHeight, int dpi, ControlSize label,
+                                  ControlSize button, ControlSize hint);
 
 // Where the backdrops go, from the monitor rectangles of the non-primary
 // monitors in enumeration order: one backdrop per monitor, on the monitor's
@@ -64,5 +70,8 @@ Rect layoutBackdrop(int displayWidth, int displayHeight, double scaleFactor);
 // there is still one backdrop, of no size at (0, 0), which the maximise
 // spreads over the primary monitor.
 std::vector<Rect> backdropPlacements(const std::vector<Rect>& nonPrimaryMonitors);
+
+// The rectangles of every monitor but the primary, in list order.
+std::vector<Rect> nonPrimaryRects(const std::vector<Monitor>& monitors);
 
 }  // namespace tessaly

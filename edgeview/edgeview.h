@@ -151,6 +151,10 @@ enum {
   /* (int32_t visible) -> 1 when set. An invisible view stops rendering and
    * lowers its memory; its page keeps running. */
   EDGEVIEW_VIEW_SET_VISIBLE = 50,
+  /* (double scale) -> 1 when set. The view rasterizes at this scale (the
+   * window's DPI / 96) from now on, rather than at the one it reads from the
+   * monitor under it. 0 where the runtime is too old to have it. */
+  EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE = 51,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };
@@ -174,6 +178,7 @@ typedef int32_t(EDGEVIEW_OP* edgeview_PutSettingsOp)(edgeview_Object* webView,
 typedef int32_t(EDGEVIEW_OP* edgeview_ActionOp)(edgeview_Object* webView);
 typedef int32_t(EDGEVIEW_OP* edgeview_FlagOp)(edgeview_Object* webView, int32_t flag);
 typedef int32_t(EDGEVIEW_OP* edgeview_ColorOp)(edgeview_Object* webView, uint32_t argb);
+typedef int32_t(EDGEVIEW_OP* edgeview_ScaleOp)(edgeview_Object* webView, double scale);
 
 /* ---- Event handlers ----
  * A handler object is a table pointer followed by the owner's data; the

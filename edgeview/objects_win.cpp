@@ -397,6 +397,19 @@ int32_t EDGEVIEW_OP setDefaultBackground(edgeview_Object* handle, uint32_t argb)
                                                                                               : 0;
 }
 
+int32_t EDGEVIEW_OP setRasterizationScale(edgeview_Object* handle, double scale) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view || !(scale > 0.0)) return 0;
+  wv2::Controller* c = view->controller();
+  void* found = nullptr;
+  if (FAILED(c->lpVtbl->QueryInterface(c, wv2::kController3Id, &found)) || !found) return 0;
+  const wv2::ComRef<wv2::Controller3> controller3(static_cast<wv2::Controller3*>(found));
+  // The host follows its window's DPI itself: a view that also tracked the
+  // monitor under it would take a scale of its own between the two.
+  controller3->lpVtbl->put_ShouldDetectMonitorScaleChanges(controller3.get(), FALSE);
+  return SUCCEEDED(controller3->lpVtbl->put_RasterizationScale(controller3.get(), scale)) ? 1 : 0;
+}
+
 int32_t EDGEVIEW_OP setVisible(edgeview_Object* handle, int32_t visible) noexcept {
   WebViewObject* view = openWebView(handle);
   if (!view || !view->controller()) return 0;
@@ -470,6 +483,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
     ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
+    ops[EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE] = asOp(&setRasterizationScale);
     return ops;
   }();
   return table.data();

@@ -34,6 +34,7 @@ static_assert(sizeof(void*) == 8, "the declarations are checked for 64-bit only"
 EDGEVIEW_DECLARE_INTERFACE(Environment);
 EDGEVIEW_DECLARE_INTERFACE(Controller);
 EDGEVIEW_DECLARE_INTERFACE(Controller2);
+EDGEVIEW_DECLARE_INTERFACE(Controller3);
 EDGEVIEW_DECLARE_INTERFACE(Environment10);
 EDGEVIEW_DECLARE_INTERFACE(ControllerOptions);
 EDGEVIEW_DECLARE_INTERFACE(WebView);
@@ -59,6 +60,9 @@ inline constexpr IID kControllerId = {
 // ICoreWebView2Controller2
 inline constexpr IID kController2Id = {
     0xC979903E, 0xD4CA, 0x4228, {0x92, 0xEB, 0x47, 0xEE, 0x3F, 0xA9, 0x6E, 0xAB}};
+// ICoreWebView2Controller3
+inline constexpr IID kController3Id = {
+    0xF9614724, 0x5D2B, 0x41DC, {0xAE, 0xF7, 0x73, 0xD6, 0x2B, 0x51, 0x54, 0x3B}};
 // ICoreWebView2Environment10
 inline constexpr IID kEnvironment10Id = {
     0xEE0EB9DF, 0x6F12, 0x46CE, {0xB5, 0x3F, 0x3F, 0x47, 0xB9, 0xC9, 0x28, 0xE0}};
@@ -146,6 +150,16 @@ struct Controller2Vtbl {
   void* controllerSlots3to25[23];
   HRESULT(STDMETHODCALLTYPE* get_DefaultBackgroundColor)(Controller2*, Color* color);
   HRESULT(STDMETHODCALLTYPE* put_DefaultBackgroundColor)(Controller2*, Color color);
+};
+
+struct Controller3Vtbl {
+  EDGEVIEW_UNKNOWN_SLOTS(Controller3);
+  void* controllerSlots3to27[25];
+  HRESULT(STDMETHODCALLTYPE* get_RasterizationScale)(Controller3*, double* scale);
+  HRESULT(STDMETHODCALLTYPE* put_RasterizationScale)(Controller3*, double scale);
+  HRESULT(STDMETHODCALLTYPE* get_ShouldDetectMonitorScaleChanges)(Controller3*, BOOL* detect);
+  HRESULT(STDMETHODCALLTYPE* put_ShouldDetectMonitorScaleChanges)(Controller3*, BOOL detect);
+  void* scaleEventAndBoundsModeSlots32to35[4];
 };
 
 struct WebViewVtbl {
@@ -241,6 +255,10 @@ static_assert(sizeof(ControllerOptionsVtbl) == 7 * sizeof(void*));
 EDGEVIEW_SLOT(Controller2Vtbl, get_DefaultBackgroundColor, 26);
 EDGEVIEW_SLOT(Controller2Vtbl, put_DefaultBackgroundColor, 27);
 static_assert(sizeof(ControllerVtbl) == 26 * sizeof(void*));
+EDGEVIEW_SLOT(Controller3Vtbl, get_RasterizationScale, 28);
+EDGEVIEW_SLOT(Controller3Vtbl, put_RasterizationScale, 29);
+EDGEVIEW_SLOT(Controller3Vtbl, put_ShouldDetectMonitorScaleChanges, 31);
+static_assert(sizeof(Controller3Vtbl) == 36 * sizeof(void*));
 EDGEVIEW_SLOT(WebViewVtbl, get_Settings, 3);
 EDGEVIEW_SLOT(WebViewVtbl, Navigate, 5);
 EDGEVIEW_SLOT(WebViewVtbl, add_NavigationCompleted, 15);

@@ -1,4 +1,5 @@
 #include "effects/shadow_win.h"
+#include "base/dpi_win.h"
 
 #include <new>
 
@@ -59,6 +60,8 @@ void loadDirect2D(ShadowModule& m) {
 bool createShadowWindow(HWND target, ShadowInfo* info) {
   if (!info || info->shadowWindow) return false;
   const ShadowModule& m = shadowModule();
+  // The shadow is measured and drawn in its window's pixels.
+  const ThreadDpiAwareness sameAsTarget(ThreadDpiAwareness::of(target));
   HWND shadow = CreateWindowExW(WS_EX_LAYERED | WS_EX_NOACTIVATE | WS_EX_TRANSPARENT,
                                 MAKEINTATOM(m.classAtom), L"", WS_VISIBLE | WS_POPUP | WS_DISABLED,
                                 0, 0, 0, 0, target, nullptr, m.moduleInstance, info);

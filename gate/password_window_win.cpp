@@ -1,4 +1,5 @@
 #include "gate/password_window_win.h"
+#include "base/dpi_win.h"
 
 #include <utility>
 
@@ -16,11 +17,16 @@ bool PasswordWindow::runModal(HWND owner, SubmitHandler onSubmit) {
   if (exists()) return false;
   onSubmit_ = std::move(onSubmit);
   owner_ = owner;
-  // Where it opens is ours to choose: the middle of the primary screen.
-  const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
-  const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
-  if (!createWindow(0, kCaption, WS_POPUP | WS_CLIPCHILDREN, x, y, kWidth, kHeight, owner)) {
-    return true;
+  {
+    // Laid out by hand in 96-DPI pixels: DPI-unaware, Windows scales it as a
+    // whole. Where it opens is ours to choose: the middle of the primary
+    // screen, as that window sees it.
+    const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2;
+    if (!createWindow(0, kCaption, WS_POPUP | WS_CLIPCHILDREN, x, y, kWidth, kHeight, owner)) {
+      return true;
+    }
   }
   if (owner_ && IsWindowEnabled(owner_)) {
     EnableWindow(owner_, FALSE);

@@ -6,6 +6,7 @@
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
+#include "base/dpi_win.h"
 #include "display/display_win.h"
 #include "base/pump_win.h"
 
@@ -98,6 +99,8 @@ bool SaverShow::createWebViews() {
     }
     blackenView(view);
     lockDownClockView(view);
+    // As the tray program's views: rasterized at the window's own DPI.
+    view.setRasterizationScale(windowDpi(window->hwnd()) / static_cast<double>(kBaseDpi));
     view.navigate(address);
     views_.push_back(std::move(view));
   }

@@ -1,4 +1,5 @@
 #include "settings/settings_window_win.h"
+#include "base/dpi_win.h"
 
 #include "base/message_box_win.h"
 
@@ -37,6 +38,7 @@ class SettingsWindow::SystemServices final : public SettingsServices {
     if (beginCapture_) beginCapture_();
   }
   void showMessage(std::string_view text, std::string_view title) override {
+    const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
     // Topmost: the clock may come up while the settings window is open.
     showTopmostMessage(widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
   }
@@ -111,15 +113,20 @@ void SettingsWindow::open(HWND owner) {
     SetForegroundWindow(hwnd());
     return;
   }
-  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const int left = work.left + (work.right - work.left - kWidth) / 2;
-  const int top = work.top + (work.bottom - work.top - kHeight) / 2;
   closing_ = false;
   owner = owner && IsWindow(owner) ? GetAncestor(owner, GA_ROOT) : nullptr;
-  if (!createWindow(0, className(), WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight,
-                    owner)) {
-    return;
+  {
+    // Laid out by hand in 96-DPI pixels: DPI-unaware, Windows scales it as a
+    // whole, and it is centred in the work area as that window sees it.
+    const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int left = work.left + (work.right - work.left - kWidth) / 2;
+    const int top = work.top + (work.bottom - work.top - kHeight) / 2;
+    if (!createWindow(0, className(), WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, kHeight,
+                      owner)) {
+      return;
+    }
   }
   // As a modal dialog box does: an owner disabled already (by another modal
   // window) is left as it is, and stays so.

@@ -3,6 +3,7 @@
 // at each value change) and blank.html (a black page), all in the same run.
 //
 //   node bench.mjs [--secs 20] [--rounds 1] [--page path/to/clock.html]
+//   node bench.mjs --screens [--secs 20] [--before path/to/older/clock.html]
 //
 // Prints the page size, the time to its first drawn frame, and for each page and each
 // setting the CPU time of the whole browser process tree per minute of display, with
@@ -10,6 +11,9 @@
 // per minute above the blank page, and at most 40 KB of page. Without seconds a card
 // changes once a minute, so that page and the blank page it is set against are measured
 // for a whole minute at least.
+// With --screens it measures, on three screens (1920 x 1080 at 100 %, 3840 x 2160 at
+// 100 %, 2560 x 1440 at 150 %), the floor, the page with seconds and, with --before, an
+// older page beside it, printing each page's ratio to the floor on that screen.
 // Absolute figures drift between runs on shared machines; compare the ratios, and
 // interleave rounds (--rounds 2 or more) when the machine is busy.
 import { chromium } from 'playwright-core';
@@ -31,10 +35,10 @@ const pagePath = resolve(opt('page', here('../../assets/clock/clock.html')));
 const launchArgs = ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
   '--disable-background-networking', '--disable-component-update', '--disable-sync'];
 
-async function measure(url, info, seconds) {
+async function measure(url, info, seconds, screen = { viewport: { width: 1920, height: 1080 }, scale: 1 }) {
   const browser = await chromium.launch({ executablePath: '/usr/bin/chromium', args: launchArgs });
   try {
-    const page = await browser.newPage({ viewport: { width: 1920, height: 1080 } });
+    const page = await browser.newPage({ viewport: screen.viewport, deviceScaleFactor: screen.scale });
     if (info) await page.addInitScript(v => localStorage.setItem('info', v), JSON.stringify(info));
     await page.goto(url, { waitUntil: 'load' });
     const firstPaint = await page.evaluate(async () => {
@@ -66,6 +70,33 @@ writeFileSync(deployedPath, h >= 0 && t > h ? pageText.slice(0, h + head.length)
 
 const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
 const deployed = pathToFileURL(deployedPath).href;
+
+if (process.argv.includes('--screens')) {
+  const screens = [
+    { name: '1920 x 1080 @1', viewport: { width: 1920, height: 1080 }, scale: 1 },
+    { name: '3840 x 2160 @1', viewport: { width: 3840, height: 2160 }, scale: 1 },
+    { name: '2560 x 1440 @1.5', viewport: { width: 1707, height: 960 }, scale: 1.5 },
+  ];
+  const before = opt('before', null);
+  const pages = [
+    { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
+    ...(before ? [{ name: 'clock, before', url: pathToFileURL(resolve(before)).href, info: { ...base, showSecond: true } }] : []),
+    { name: 'clock, now', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
+  ];
+  console.log(`measuring ${secs} s per page and screen, seconds shown`);
+  console.log('screen              page              CPU s per minute   x floor');
+  for (const screen of screens) {
+    let floorCpu = 0;
+    for (const p of pages) {
+      const m = await measure(p.url, p.info, secs, screen);
+      if (p.name === 'floor.html') floorCpu = m.cpuPerMin;
+      console.log(`${screen.name.padEnd(20)}${p.name.padEnd(18)}${(m.cpuPerMin / 1000).toFixed(2).padStart(16)}` +
+        `${(m.cpuPerMin / floorCpu).toFixed(2).padStart(10)}`);
+    }
+  }
+  rmSync(scratch, { recursive: true, force: true });
+  process.exit(0);
+}
 const runs = [
   { name: 'blank.html', url: pathToFileURL(here('blank.html')).href, minSecs: 60 },
   { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },

@@ -81,6 +81,9 @@ for (const c of showCases) {
         assert.ok(lines.indexOf(`view ${view} background FF000000`) >= 0 &&
           lines.indexOf(`view ${view} background FF000000`) < lines.findIndex((l) => l.startsWith(`view ${view} navigate `)), 'black before navigating');
         assert.ok(lines.some((l) => /^environment \d+ background-variable=FF000000$/.test(l)), 'the variable set');
+        // Rasterized at its window's DPI, set before the page loads, as the tray program's views.
+        assert.ok(lines.indexOf(`view ${view} scale 1`) >= 0 &&
+          lines.indexOf(`view ${view} scale 1`) < lines.findIndex((l) => l.startsWith(`view ${view} navigate `)), 'the scale before navigating');
       }
       // No second-instance notice: the screensaver runs beside the tray program.
       assert.deepEqual(await s.findWindows('^友情提醒:$'), []);

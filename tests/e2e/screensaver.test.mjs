@@ -21,10 +21,13 @@ async function fourJumpsTakeItDown(s, windows) {
 const dismiss = (s, windows) => dismissClock(s, windows, { timeout: 2000 });
 
 // The loading screen on a 1920 x 1080 screen at 100 % and at 150 % (the DPI
-// read as 144): ClockWindow's size and where 按钮1 and 透明标签2 sit in it.
+// read as 144): ClockWindow covers the screen's own pixels at both, and 按钮1
+// and 透明标签2 grow with the DPI, so that they look the same size.
 const scales = [
-  { name: '100 %', window: { width: 1920, height: 1080 }, button: { x: 768, y: 634 }, hint: { x: 914, y: 634 } },
-  { name: '150 %', logPixels: 144, window: { width: 1280, height: 720 }, button: { x: 448, y: 454 }, hint: { x: 594, y: 454 } },
+  { name: '100 %', window: { width: 1920, height: 1080 },
+    button: { x: 768, y: 634, width: 136, height: 104 }, hint: { x: 914, y: 634, width: 360, height: 120 } },
+  { name: '150 %', logPixels: 144, window: { width: 1920, height: 1080 },
+    button: { x: 672, y: 681, width: 204, height: 156 }, hint: { x: 891, y: 681, width: 540, height: 180 } },
 ];
 
 test('the clock is up at start with the cursor hidden; vertical motion keeps it, four quick jumps take it down',
@@ -91,8 +94,8 @@ test('with a custom threshold the clock returns after that idle time, and clicks
 for (const scale of scales) {
   test(`at ${scale.name}, a hotkey entry whose clock view never comes offers the close button after three seconds; it ends the process with 0`,
     { skip: !haveRuntime() }, async () => {
-      const closeButton = { ...scale.button, width: 136, height: 104 };
-      const hint = { ...scale.hint, width: 360, height: 120 };
+      const closeButton = scale.button;
+      const hint = scale.hint;
       // A runtime that starts but cannot make a web view: without any runtime the
       // program would draw its own clock instead.
       const s = await Session.start(display, { logPixels: scale.logPixels, launch: false });

@@ -574,6 +574,8 @@ struct FakeController {
   BOOL visible = TRUE;
   RECT bounds{};
   wv2::Color background{255, 255, 255, 255};  // the runtime's white
+  double scale = 1.0;
+  BOOL detectScale = TRUE;
 
   static const wv2::ControllerVtbl* vtbl();
 
@@ -589,7 +591,7 @@ struct FakeController {
   static HRESULT STDMETHODCALLTYPE query(wv2::Controller* c, REFIID iid, void** out) {
     // One method table answers both: the second interface only adds slots.
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kControllerId) ||
-        IsEqualIID(iid, wv2::kController2Id)) {
+        IsEqualIID(iid, wv2::kController2Id) || IsEqualIID(iid, wv2::kController3Id)) {
       *out = c;
       ++self<FakeController>(c)->refs;
       return S_OK;
@@ -662,6 +664,31 @@ struct FakeController {
     log("view %d background %02X%02X%02X%02X", controller->id, color.A, color.R, color.G, color.B);
     return S_OK;
   }
+  static HRESULT STDMETHODCALLTYPE getScale(wv2::Controller3* c, double* scale) {
+    *scale = self<FakeController>(c)->scale;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putScale(wv2::Controller3* c, double scale) {
+    auto* controller = self<FakeController>(c);
+    if (controller->closed) {
+      log("view %d late put_RasterizationScale", controller->id);
+      return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    if (!(scale > 0.0)) return E_INVALIDARG;
+    controller->scale = scale;
+    log("view %d scale %g", controller->id, scale);
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE getDetectScale(wv2::Controller3* c, BOOL* detect) {
+    *detect = self<FakeController>(c)->detectScale;
+    return S_OK;
+  }
+  static HRESULT STDMETHODCALLTYPE putDetectScale(wv2::Controller3* c, BOOL detect) {
+    auto* controller = self<FakeController>(c);
+    controller->detectScale = detect;
+    log("view %d detect-scale %d", controller->id, detect ? 1 : 0);
+    return S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE getParentWindow(wv2::Controller* c, HWND* parent) {
     *parent = self<FakeController>(c)->parent;
     return S_OK;
@@ -687,20 +714,35 @@ struct FakeController {
   }
 };
 
-// The first interface's table followed by the second one's two slots.
+// The first interface's table followed by the second one's two slots and the
+// third one's eight.
 struct FakeControllerTable {
   wv2::ControllerVtbl first;
   decltype(wv2::Controller2Vtbl::get_DefaultBackgroundColor) getBackground;
   decltype(wv2::Controller2Vtbl::put_DefaultBackgroundColor) putBackground;
+  decltype(wv2::Controller3Vtbl::get_RasterizationScale) getScale;
+  decltype(wv2::Controller3Vtbl::put_RasterizationScale) putScale;
+  decltype(wv2::Controller3Vtbl::get_ShouldDetectMonitorScaleChanges) getDetectScale;
+  decltype(wv2::Controller3Vtbl::put_ShouldDetectMonitorScaleChanges) putDetectScale;
+  void* scaleEventAndBoundsMode[4];
 };
 static_assert(offsetof(FakeControllerTable, putBackground) ==
               offsetof(wv2::Controller2Vtbl, put_DefaultBackgroundColor));
+static_assert(offsetof(FakeControllerTable, putScale) ==
+              offsetof(wv2::Controller3Vtbl, put_RasterizationScale));
+static_assert(offsetof(FakeControllerTable, putDetectScale) ==
+              offsetof(wv2::Controller3Vtbl, put_ShouldDetectMonitorScaleChanges));
 
 const wv2::ControllerVtbl* FakeController::vtbl() {
   static const FakeControllerTable table = [] {
     FakeControllerTable all{};
     all.getBackground = &getBackground;
     all.putBackground = &putBackground;
+    all.getScale = &getScale;
+    all.putScale = &putScale;
+    all.getDetectScale = &getDetectScale;
+    all.putDetectScale = &putDetectScale;
+    fillNotImplemented(all.scaleEventAndBoundsMode);
     wv2::ControllerVtbl& t = all.first;
     t.QueryInterface = &query;
     t.AddRef = &addRef;

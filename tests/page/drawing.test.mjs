@@ -27,28 +27,36 @@ describe('after a flip', () => {
       const result = await page.evaluate(id => {
         const canvas = document.getElementById(id);
         const card = Object.values(cards).find(k => k && k.canvas === canvas);
+        // a card of the same size, drawn once
         const fresh = new FlipCard('fresh', { ...card.props }, card.factor);
         fresh.mount(document.createElement('div'));
-        const a = canvas.getContext('2d').getImageData(0, 0, 800, 800).data;
-        const b = fresh.canvas.getContext('2d').getImageData(0, 0, 800, 800).data;
+        const n = canvas.width;
+        fresh.resize(n);
+        const a = canvas.getContext('2d').getImageData(0, 0, n, n).data;
+        const b = fresh.canvas.getContext('2d').getImageData(0, 0, n, n).data;
         let max = 0, at = null;
         for (let i = 0; i < a.length; i++) {
           const d = Math.abs(a[i] - b[i]);
-          if (d > max) { max = d; at = [(i >> 2) % 800, (i >> 2) / 800 | 0]; }
+          if (d > max) { max = d; at = [(i >> 2) % n, (i >> 2) / n | 0]; }
         }
-        return { shown: [canvas.dataset.value, canvas.dataset.label], flipping: card.flipping, max, at };
+        return { shown: [canvas.dataset.value, canvas.dataset.label], flipping: card.flipping, max, at, n };
       }, c.card);
       assert.deepEqual(result.shown, c.card === 'clock_h' ? ['1', 'PM'] : ['00', '']);
       assert.equal(result.flipping, false);
       assert.ok(result.max <= 2, `differs by ${result.max} at ${result.at}`);
+      assert.notEqual(result.n, 800, 'a card at its shown size, not the drawing\'s 800 units');
     });
   }
 });
 
 describe('AM/PM label', () => {
   it('is drawn at its place and colour, in its own half only', async () => {
-    // brightness 70 draws at a factor of 1
-    const { page } = await open({ time: at(13, 5, 7), text: patchPage(PAGE_TEXT, { brightness: 70 }) });
+    // brightness 70 draws at a factor of 1, on cards 800 pixels a side: the drawing's
+    // units one to one
+    const { page } = await open({
+      time: at(13, 5, 7), viewport: { width: 2400, height: 1000 }, text: patchPage(PAGE_TEXT, { brightness: 70 }),
+      style: '.timer_hms { width: 800px; height: 800px; } ',
+    });
     await settle(page);
     const result = await page.evaluate(() => {
       // the reference: the card's fill, and "PM" in bold 80 px Arial centred on (100, 264)
@@ -143,7 +151,9 @@ describe('brightness', () => {
     it(`${c.name}, the page's brightness slider at 50 draws the cards at ${c.after}`, async () => {
       const { page } = await open({ time: at(13, 5, 7), text: c.text });
       await settle(page);
-      const cardTop = () => page.$$eval('canvas', cs => cs.map(k => k.getContext('2d').getImageData(400, 8, 1, 1).data[0]));
+      // the middle of a row 1 % of the card below its top
+      const cardTop = () => page.$$eval('canvas', cs => cs.map(k =>
+        k.getContext('2d').getImageData(k.width / 2, Math.round(k.width / 100), 1, 1).data[0]));
       for (const v of await cardTop()) assert.ok(Math.abs(v - fillTop * c.before) <= 1.5, `before: ${v}`);
       const gear = await page.locator('.setting').boundingBox();
       await page.mouse.move(gear.x + gear.width / 2, gear.y + gear.height / 2);

@@ -57,8 +57,9 @@ export function cleanScratch() {
 // (milliseconds, UTC, which is also the page's time zone). `info` is stored as the
 // "info" record before the page runs; `text` replaces the page's own text.
 // `style` is a style sheet added once the page has loaded.
-export async function openPage(browser, { time, info, text, style, viewport = { width: 1280, height: 720 } } = {}) {
-  const context = await browser.newContext({ viewport, timezoneId: 'UTC' });
+// `scale` is the device pixel ratio (the monitor's scale).
+export async function openPage(browser, { time, info, text, style, viewport = { width: 1280, height: 720 }, scale = 1 } = {}) {
+  const context = await browser.newContext({ viewport, deviceScaleFactor: scale, timezoneId: 'UTC' });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', err => errors.push(err));

@@ -9,59 +9,155 @@
 namespace tessaly {
 namespace {
 
-TEST(ScalePercent, DecidesFromTheTwoMeasures) {
-  const struct {
-    ScaleMeasures m;
-    int percent;
-    double factor;
-  } cases[] = {
-      {{1920, 1280, 96}, 150, 1.5},   // the system scales this process: width ratio
-      {{1920, 1920, 144}, 150, 1.5},  // the process sees the real DPI
-      {{1920, 1920, 96}, 100, 1.0},
-      {{2400, 1920, 144}, 0, 1.25},  // 125 against 150: undecided, width ratio used
-      {{3840, 2195, 168}, 0, 1.74},  // 174.94 truncates to 174, against 175
-      {{3840, 2195, 96}, 174, 1.74},
-      {{0, 0, 0}, 0, 1.0},  // nothing measured
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(scalePercentOf(c.m), c.percent) << c.m.desktopHorzRes << "/" << c.m.horzRes;
-    EXPECT_DOUBLE_EQ(scaleFactorOf(c.m), c.factor) << c.m.desktopHorzRes << "/" << c.m.horzRes;
-  }
-}
-
 struct Position {
   int left;
   int top;
 };
 
-TEST(Layout, TheLoadingScreenFitsTheScreenAtEveryScale) {
-  // A 1920 x 1080 display mode, and the scale as a process that declares no
-  // DPI awareness measures it.
-  const ControlSize label{384, 128}, button{136, 104}, hint{360, 120};
+const ControlSize kLabel{384, 128}, kButton{136, 104}, kHint{360, 120};
+
+// A rectangle twice as large, about the origin.
+Rect doubled(const Rect& r) {
+  return Rect{2 * r.left, 2 * r.top, 2 * r.width, 2 * r.height};
+}
+
+TEST(Layout, TheLoadingScreenKeepsItsApparentSizeAtEveryScale) {
+  // Monitors in their own pixels, as a per-monitor aware window sees them.
   const struct {
-    ScaleMeasures m;
-    Rect window;
+    Monitor monitor;
     Position label, button, hint;
+    ControlSize labelSize, buttonSize, hintSize;
   } cases[] = {
-      {{1920, 1920, 96}, {0, 0, 1920, 1080}, {768, 476}, {768, 634}, {914, 634}},
-      {{1920, 1920, 120}, {0, 0, 1536, 864}, {576, 368}, {576, 526}, {722, 526}},
-      {{1920, 1280, 96}, {0, 0, 1280, 720}, {448, 296}, {448, 454}, {594, 454}},
-      {{1920, 1920, 144}, {0, 0, 1280, 720}, {448, 296}, {448, 454}, {594, 454}},
-      {{1920, 1920, 168}, {0, 0, 1097, 617}, {356, 244}, {356, 402}, {502, 402}},
-      {{1920, 1920, 192}, {0, 0, 960, 540}, {288, 206}, {288, 364}, {434, 364}},
+      {{{0, 0, 1920, 1080}, true, 96}, {768, 476}, {768, 634}, {914, 634}, kLabel, kButton, kHint},
+      // 30 and 10 px gaps at 125 % are 37.5 and 12.5: rounded up.
+      {{{0, 0, 1920, 1080}, true, 120},
+       {720, 460},
+       {720, 658},
+       {903, 658},
+       {480, 160},
+       {170, 130},
+       {450, 150}},
+      {{{0, 0, 3840, 2160}, true, 144},
+       {1632, 984},
+       {1632, 1221},
+       {1851, 1221},
+       {576, 192},
+       {204, 156},
+       {540, 180}},
+      {{{0, 0, 3840, 2160}, true, 168},
+       {1584, 968},
+       {1584, 1245},
+       {1840, 1245},
+       {672, 224},
+       {238, 182},
+       {630, 210}},
+      {{{0, 0, 3840, 2160}, true, 192},
+       {1536, 952},
+       {1536, 1268},
+       {1828, 1268},
+       {768, 256},
+       {272, 208},
+       {720, 240}},
+      // The primary away from the origin: the window sits on it, the controls
+      // are placed in the window's own coordinates.
+      {{{-2560, -300, 2560, 1440}, true, 144},
+       {992, 624},
+       {992, 861},
+       {1211, 861},
+       {576, 192},
+       {204, 156},
+       {540, 180}},
   };
   for (const auto& c : cases) {
-    const double factor = scaleFactorOf(c.m);
-    const LoadingLayout l = layoutClock(1920, 1080, factor, label, button, hint);
-    EXPECT_EQ(l.window, c.window) << factor;
-    EXPECT_EQ(l.loadingLabel, (Rect{c.label.left, c.label.top, 384, 128})) << factor;
-    EXPECT_EQ(l.closeButton, (Rect{c.button.left, c.button.top, 136, 104})) << factor;
-    EXPECT_EQ(l.hintLabel, (Rect{c.hint.left, c.hint.top, 360, 120})) << factor;
+    const int percent = scalePercentOfDpi(c.monitor.dpi);
+    const LoadingLayout l = layoutClock(c.monitor, kLabel, kButton, kHint);
+    EXPECT_EQ(l.window, c.monitor.rect) << percent;
+    EXPECT_EQ(l.loadingLabel,
+              (Rect{c.label.left, c.label.top, c.labelSize.width, c.labelSize.height}))
+        << percent;
+    EXPECT_EQ(l.closeButton,
+              (Rect{c.button.left, c.button.top, c.buttonSize.width, c.buttonSize.height}))
+        << percent;
+    EXPECT_EQ(l.hintLabel, (Rect{c.hint.left, c.hint.top, c.hintSize.width, c.hintSize.height}))
+        << percent;
     // Nothing of the loading screen hangs off the screen.
-    EXPECT_LE(l.hintLabel.left + l.hintLabel.width, l.window.width) << factor;
-    EXPECT_LE(l.closeButton.top + l.closeButton.height, l.window.height) << factor;
-    EXPECT_EQ(layoutBackdrop(1920, 1080, factor), l.window) << factor;
+    EXPECT_LE(l.hintLabel.left + l.hintLabel.width, l.window.width) << percent;
+    EXPECT_LE(l.closeButton.top + l.closeButton.height, l.window.height) << percent;
   }
+  // A 4K monitor at 200 % shows exactly what a 1080p one shows at 100 %.
+  const LoadingLayout at100 = layoutClock({{0, 0, 1920, 1080}, true, 96}, kLabel, kButton, kHint);
+  const LoadingLayout at200 = layoutClock({{0, 0, 3840, 2160}, true, 192}, kLabel, kButton, kHint);
+  EXPECT_EQ(at200.window, doubled(at100.window));
+  EXPECT_EQ(at200.loadingLabel, doubled(at100.loadingLabel));
+  EXPECT_EQ(at200.closeButton, doubled(at100.closeButton));
+  EXPECT_EQ(at200.hintLabel, doubled(at100.hintLabel));
+}
+
+TEST(Layout, ClockWindowCoversThePrimaryWhateverTheListOrder) {
+  const struct {
+    const char* what;
+    std::vector<Monitor> monitors;
+    std::size_t primary;
+  } cases[] = {
+      // A laptop whose external screen is the primary: the built-in panel is
+      // listed first, left of the primary, at its own scale.
+      {"device 0 is the laptop panel",
+       {{{-2880, 0, 2880, 1800}, false, 192}, {{0, 0, 1920, 1080}, true, 96}},
+       1},
+      {"three side by side, primary first",
+       {{{0, 0, 1920, 1080}, true, 96},
+        {{1920, 0, 1280, 1024}, false, 96},
+        {{3200, 0, 1024, 768}, false, 96}},
+       0},
+      {"three side by side, primary last",
+       {{{1920, 0, 1280, 1024}, false, 96},
+        {{3200, 0, 1024, 768}, false, 96},
+        {{0, 0, 1920, 1080}, true, 96}},
+       2},
+      {"a mixed desk: 100 % beside 150 %",
+       {{{-3840, 0, 3840, 2160}, false, 144}, {{0, 0, 1920, 1080}, true, 96}},
+       1},
+      {"a mixed desk: 150 % primary beside 100 %",
+       {{{2560, 0, 1920, 1080}, false, 96}, {{0, 0, 2560, 1440}, true, 144}},
+       1},
+      // Nothing flagged: the primary is the monitor at the origin.
+      {"no flag", {{{1920, 0, 1920, 1080}, false, 96}, {{0, 0, 1920, 1080}, false, 96}}, 1},
+      {"no flag, none at the origin",
+       {{{1920, 0, 1920, 1080}, false, 96}, {{-1920, 0, 1920, 1080}, false, 96}},
+       0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(primaryIndex(c.monitors), c.primary) << c.what;
+    const Monitor& primary = c.monitors[c.primary];
+    const LoadingLayout l = layoutClock(primary, kLabel, kButton, kHint);
+    // The exact rectangle: nothing of the other monitors enters its size.
+    EXPECT_EQ(l.window, primary.rect) << c.what;
+    // The controls at the primary's own scale.
+    EXPECT_EQ(l.loadingLabel.width, scaledForDpi(kLabel.width, primary.dpi)) << c.what;
+    // Every other monitor gets a backdrop on its own rectangle, in list order.
+    std::vector<Rect> others;
+    for (std::size_t i = 0; i < c.monitors.size(); ++i) {
+      if (i != c.primary) others.push_back(c.monitors[i].rect);
+    }
+    EXPECT_EQ(nonPrimaryRects(c.monitors), others) << c.what;
+  }
+  EXPECT_EQ(primaryIndex({}), 0u);
+  EXPECT_EQ(nonPrimaryRects({}), std::vector<Rect>{});
+}
+
+TEST(Layout, ScalingForTheDpi) {
+  const struct {
+    int length, dpi, scaled;
+  } cases[] = {
+      {384, 96, 384},  {384, 120, 480}, {30, 120, 38}, {10, 168, 18},
+      {136, 144, 204}, {7, 0, 7},       {7, -96, 7},  // nothing measured: as drawn
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scaledForDpi(c.length, c.dpi), c.scaled) << c.length << " at " << c.dpi;
+  }
+  EXPECT_EQ(scalePercentOfDpi(96), 100);
+  EXPECT_EQ(scalePercentOfDpi(168), 175);
+  EXPECT_EQ(scalePercentOfDpi(110), 114);  // 114.58, truncated
 }
 
 TEST(Layout, ALabelWiderThanItsWindowAndNothingMeasured) {
@@ -69,7 +165,7 @@ TEST(Layout, ALabelWiderThanItsWindowAndNothingMeasured) {
   EXPECT_EQ(centred(383, 100, {384, 128}).left, 0);  // -0.5 truncates to 0
   EXPECT_EQ(centred(100, 100, {384, 128}), (Rect{-142, -14, 384, 128}));
   // Nothing measured: the window has no size, not a crash.
-  EXPECT_EQ(layoutBackdrop(0, 0, 1.0), (Rect{0, 0, 0, 0}));
+  EXPECT_EQ(layoutClock(Monitor{}, kLabel, kButton, kHint).window, (Rect{0, 0, 0, 0}));
 }
 
 // The area two rectangles share.

@@ -10,6 +10,7 @@
 #include "effects/shadow_module_win.h"
 #include "gate/password_window_win.h"
 #include "tests/win/shadow_gui_support.h"
+#include "tests/win/test_window.h"
 #include "ui/window_win.h"
 
 namespace tessaly {
@@ -91,6 +92,8 @@ TEST_F(PasswordWindowTest, OpensAsTheRoundedShadowedModalPromptAndIgnoresASecond
     EXPECT_EQ(r.right - r.left, 250);
     EXPECT_EQ(r.bottom - r.top, 155);
     EXPECT_TRUE(GetWindowLongPtrW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    // Laid out in 96-DPI pixels: Windows scales it, and its shadow, as a whole.
+    EXPECT_EQ(testing::awarenessOf(w), DPI_AWARENESS_UNAWARE);
     EXPECT_TRUE(IsWindowVisible(w));
     EXPECT_FALSE(IsWindowEnabled(owner.hwnd())) << "modal: the owner waits";
 
@@ -112,6 +115,7 @@ TEST_F(PasswordWindowTest, OpensAsTheRoundedShadowedModalPromptAndIgnoresASecond
 
     ASSERT_NE(shadow.shadowWindow, nullptr);
     EXPECT_TRUE(IsWindowVisible(shadow.shadowWindow));
+    EXPECT_EQ(testing::awarenessOf(shadow.shadowWindow), DPI_AWARENESS_UNAWARE);
     EXPECT_EQ(shadow.color, makeArgb(138, 43, 226, 255));
     EXPECT_EQ(shadow.size, 27.0f);
 

@@ -13,6 +13,7 @@
 #include "config/profile_file_win.h"
 #include "settings/settings_window_win.h"
 #include "tests/win/shadow_gui_support.h"
+#include "tests/win/test_window.h"
 
 namespace tessaly {
 namespace {
@@ -108,6 +109,13 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
   EXPECT_EQ(r.right - r.left, 455);
   EXPECT_EQ(r.bottom - r.top, 200);
   EXPECT_EQ(GetWindowLongPtrW(window.hwnd(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+  // Laid out in 96-DPI pixels: Windows scales it as a whole at every scale,
+  // its controls and its shadow with it, while the clock beside it is per-monitor aware.
+  EXPECT_EQ(testing::awarenessOf(window.hwnd()), DPI_AWARENESS_UNAWARE);
+  EXPECT_EQ(testing::awarenessOf(c().passwordEdit.hwnd()), DPI_AWARENESS_UNAWARE);
+  EXPECT_NE(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
+            DPI_AWARENESS_UNAWARE)
+      << "the thread's own awareness is back once the window is made";
 
   const struct {
     const char* name;

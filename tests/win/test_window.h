@@ -17,4 +17,9 @@ inline HWND createTestWindow(const wchar_t* className, WNDPROC procedure, DWORD 
                          GetModuleHandleW(nullptr), nullptr);
 }
 
+// The DPI awareness a window was made with.
+inline DPI_AWARENESS awarenessOf(HWND window) {
+  return GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window));
+}
+
 }  // namespace tessaly::testing

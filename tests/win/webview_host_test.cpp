@@ -67,6 +67,7 @@ class HostTest : public ::testing::Test, public ClockWindow::Events {
   void monitorTick() override {}
   void closeButtonClicked() override {}
   void clockWindowDestroying() override {}
+  void clockWindowDpiChanged() override { host_.followDpi(); }
 
   static std::string bounds(int view, int width, int height) {
     return "view " + std::to_string(view) + " bounds 0 0 " + std::to_string(width) + " " +
@@ -121,6 +122,9 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 1 setting IsZoomControlEnabled 0",
       "view 1 setting IsBuiltInErrorPageEnabled 1",
       "view 1 setting AreBrowserAcceleratorKeysEnabled 0",
+      // The window's DPI, taken over from the runtime's own monitor tracking.
+      "view 1 detect-scale 0",
+      "view 1 scale 1",
       bounds(1, clock.cx, clock.cy),
       "view 1 navigate " + address,
       // The backdrop's view: the window's outer size, locked down the same way.
@@ -142,6 +146,8 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 2 setting IsBuiltInErrorPageEnabled 1",
       "view 2 setting AreBrowserAcceleratorKeysEnabled 0",
       "view 2 background FF000000",
+      "view 2 detect-scale 0",
+      "view 2 scale 1",
       "view 2 navigate " + address,
   };
   std::vector<std::string> views;
@@ -187,6 +193,55 @@ TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOw
   const auto backdropBounds = runtime_.linesStartingWith("view 2 bounds");
   MoveWindow(firstBackdrop(), 0, 0, 300, 200, TRUE);
   EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds"), backdropBounds);
+}
+
+// A window's size in screen pixels.
+SIZE windowSize(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+TEST_F(HostTest, AChangedDpiReLaysOutEachWindowAndRescalesItsView) {
+  runtime_.install();
+  BackdropWindow& backdrop = *backdrops_.begin();
+  backdrop.onDpiChanged([this] { host_.followDpi(); });
+  host_.createWebViews();
+  ASSERT_FALSE(host_.clockWebView().empty());
+  // The windows that hold the views take the process's per-monitor awareness.
+  EXPECT_EQ(testing::awarenessOf(clockWindow_.hwnd()), DPI_AWARENESS_PER_MONITOR_AWARE);
+  EXPECT_EQ(testing::awarenessOf(backdrop.hwnd()), DPI_AWARENESS_PER_MONITOR_AWARE);
+
+  // As Windows sends it when the clock's monitor goes to 150 %: the window
+  // takes the suggested rectangle, its loading screen grows with the DPI,
+  // and its view rasterizes at the new scale on the whole client area.
+  RECT suggested{100, 50, 1700, 950};
+  SendMessageW(clockWindow_.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+               reinterpret_cast<LPARAM>(&suggested));
+  RECT now{};
+  GetWindowRect(clockWindow_.hwnd(), &now);
+  EXPECT_EQ(now.left, 100);
+  EXPECT_EQ(now.top, 50);
+  EXPECT_EQ(clientSize(clockWindow_.hwnd()).cx, 1600);
+  EXPECT_EQ(clockWindow_.dpi(), 144);
+  const SIZE label = windowSize(clockWindow_.loadingLabel());
+  EXPECT_EQ(label.cx, 576);
+  EXPECT_EQ(label.cy, 192);
+  RECT labelAt{};
+  GetWindowRect(clockWindow_.loadingLabel(), &labelAt);
+  EXPECT_EQ(labelAt.left - now.left, (1600 - 576) / 2) << "centred in the new size";
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 scale").back(), "view 1 scale 1.5");
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 bounds").back(), bounds(1, 1600, 900));
+
+  // A backdrop dragged onto a 200 % monitor: its view fills it at scale 2.
+  RECT onOther{1920, 0, 2920, 800};
+  SendMessageW(backdrop.hwnd(), WM_DPICHANGED, MAKEWPARAM(192, 192),
+               reinterpret_cast<LPARAM>(&onOther));
+  EXPECT_EQ(backdrop.dpi(), 192);
+  EXPECT_EQ(runtime_.linesStartingWith("view 2 scale").back(), "view 2 scale 2");
+  EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds").back(), bounds(2, 1000, 800));
+  // The clock's view kept what it had.
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 scale").back(), "view 1 scale 1.5");
 }
 
 // The views the stand-in made and that were not closed since.

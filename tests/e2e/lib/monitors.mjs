@@ -4,23 +4,10 @@
 // back together, twice, with nothing left over.
 import assert from 'node:assert/strict';
 import { Session, waitFor } from './harness.mjs';
-import { clockWindows, viewable, dismissClock, helperExe, trayCallback, mouse } from './clock_screen.mjs';
+import { clockWindows, viewable, dismissClock, trayCallback, mouse } from './clock_screen.mjs';
 import { installRuntime } from './runtime.mjs';
 
 const magenta = '255,0,255';
-
-// ClockWindow's size from what the program measures. Undecided scales (the
-// width ratio and the DPI disagree, neither 100 %) fall back to the width
-// ratio, as the program's own choice.
-async function expectedClockSize(s) {
-  const r = await s.wine([await helperExe('display_caps')]);
-  assert.equal(r.code, 0, 'display_caps');
-  const [desktopHorzRes, horzRes, logPixels, modeWidth, modeHeight] = r.stdout.trim().split(/\s+/).map(Number);
-  const widthRatio = Math.trunc((desktopHorzRes / horzRes) * 100);
-  const dpi = Math.trunc((logPixels / 96) * 100);
-  const factor = (widthRatio === 100 ? dpi : widthRatio) / 100;
-  return { width: Math.trunc(modeWidth / factor), height: Math.trunc(modeHeight / factor) };
-}
 
 const views = (lines, parent) => lines.map((l) => l.match(new RegExp(`^view (\\d+) created parent=${parent}$`))?.[1])
   .filter(Boolean).map(Number);
@@ -37,11 +24,11 @@ export async function coversEveryMonitor(display) {
     const windows = await clockWindows(s, { backdrops: others.length });
     assert.equal(windows.backdrops.length, others.length, 'one backdrop per further monitor');
 
-    // Under Wine DESKTOPHORZRES spans every monitor, so the scale read from it
-    // is not 100 % here: ClockWindow's size follows from the measures.
-    const size = await expectedClockSize(s);
+    // ClockWindow on the primary's exact rectangle: nothing the other
+    // monitors measure (DESKTOPHORZRES spans all of them) enters its size.
     const clock = rect(await s.windowInfo(windows.clock));
-    assert.deepEqual(clock, { x: primary.x, y: primary.y, ...size });
+    assert.deepEqual(clock, primary);
+    const size = { width: primary.width, height: primary.height };
     const placed = (await Promise.all(windows.backdrops.map((id) => s.windowInfo(id)))).map(rect);
     assert.deepEqual(placed.sort((a, b) => a.x - b.x), others);
 
