@@ -571,6 +571,9 @@ TEST_F(SettingsWindowLogicTest, AChangeTheFileRefusesIsUndoneWithAMessage) {
     C control;
     std::function<void(SettingsWindowLogicTest&)> act;
     std::function<void(SettingsWindowLogicTest&)> check;
+    // Before the window opens; the switch asks for a password of the user's
+    // own before it ever tries the file.
+    std::function<void(SettingsWindowLogicTest&)> prepare = nullptr;
   } cases[] = {
       {"password switch ticked", C::PasswordBox,
        [](auto& t) { t.at(C::PasswordBox).checked = true; },
@@ -578,6 +581,10 @@ TEST_F(SettingsWindowLogicTest, AChangeTheFileRefusesIsUndoneWithAMessage) {
          EXPECT_FALSE(t.at(C::PasswordBox).checked);
          EXPECT_TRUE(t.at(C::PasswordEdit).disabled);
          EXPECT_FALSE(t.settings.passwordEnabled);
+       },
+       [](auto& t) {
+         t.file.write("屏保密码", toHex("<mine>"));
+         t.store.loadOrCreate(t.settings);
        }},
       {"a new password typed", C::PasswordEdit,
        [](auto& t) { t.at(C::PasswordEdit).text = "new one"; },
@@ -617,6 +624,7 @@ TEST_F(SettingsWindowLogicTest, AChangeTheFileRefusesIsUndoneWithAMessage) {
   };
   for (const auto& c : cases) {
     FreshWindow t;
+    if (c.prepare) c.prepare(t);
     t.open();
     t.file.refuseWrites = true;
     c.act(t);
