@@ -65,6 +65,8 @@ class ScreensaverSteps : public CursorSource {
   virtual void keepPromptInFront() {}
   // Closes an open prompt without an entry: neither accepted nor refused.
   virtual void closePasswordPrompt() {}
+  // The power supply, asked only while idle with 电池时不启动 on.
+  virtual PowerStatus powerStatus() { return {}; }
 };
 
 class ScreensaverControl {

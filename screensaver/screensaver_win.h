@@ -76,6 +76,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
+  PowerStatus powerStatus() override;
   void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
