@@ -20,7 +20,8 @@ describe('page text', () => {
     // the hour card's properties and the clock row's style
     assert.match(PAGE_TEXT, /\{ msg: e\.num_h, ampm: 0 === e\.hourFormat, bg: e\.showBg \}/);
     // the clock row's brightness, which the cards draw
-    assert.match(PAGE_TEXT, /const rowLook = \{ filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)" \};\s*const factor = brightnessFactor\(rowLook\.filter\);/);
+    // (at night the night level's filter takes its place)
+    assert.match(PAGE_TEXT, /const rowLook = \{ filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)" \};\s*if \(view\.dimmed\) rowLook\.filter = nightFilter\(\);\s*const factor = brightnessFactor\(rowLook\.filter\);/);
   });
 
   it('is UTF-8 without a byte-order mark, with CRLF at the end of every line', () => {
