@@ -126,7 +126,8 @@ describe('night dimming', () => {
       assert.equal(await rowFilter(page), c.after);
       const factor = Number(/\((.*)\)/.exec(c.after)[1]);
       assert.deepEqual(await cardFactors(page), [factor, factor, factor]);
-      assert.equal(await page.locator('.dateLine').evaluate(el => el.style.filter), c.after);
+      const grey = Math.min(255, Math.round(188 * factor));
+      assert.equal(await page.locator('.dateLine').evaluate(el => getComputedStyle(el).color), `rgb(${grey}, ${grey}, ${grey})`);
       assert.deepEqual(errors, []);
     });
   }
