@@ -20,8 +20,7 @@ void patchClockPage(const AppSettings& settings) {
   const std::string path = clockPagePath();
   std::string page;
   if (!fileExists(path) || !readWholeFile(path, page)) page = std::string(kClockPage);
-  writeWholeFile(path, patchPage(std::move(page), settings.hourMode, settings.brightness,
-                                 settings.burnInDrift));
+  writeWholeFile(path, patchPage(std::move(page), settings));
 }
 
 }  // namespace tessaly

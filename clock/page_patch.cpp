@@ -1,8 +1,7 @@
 #include "clock/page_patch.h"
 
 #include <algorithm>
-
-#include "config/settings.h"
+#include <utility>
 
 namespace tessaly {
 
@@ -44,7 +43,38 @@ void setDrift(std::string& page, bool on) {
   }
 }
 
+void setDateLine(std::string& page, bool on) {
+  if (on) {
+    replaceFirstIgnoringCase(page, kDateLineOff, kDateLineOn);
+  } else {
+    replaceFirstIgnoringCase(page, kDateLineOn, kDateLineOff);
+  }
+}
+
+// Replaces what stands between the night snippet's quotes.
+void setNight(std::string& page, std::string_view text) {
+  const std::size_t head = page.find(kNightHead);
+  if (head == std::string::npos) return;
+  const std::size_t from = head + kNightHead.size();
+  const std::size_t close = page.find('"', from);
+  if (close == std::string::npos) return;
+  page.replace(from, close - from, text);
+}
+
 }  // namespace
+
+std::string nightText(const AppSettings& settings) {
+  if (!settings.nightDim) return {};
+  return std::to_string(settings.nightStart) + " " + std::to_string(settings.nightEnd) + " " +
+         std::to_string(settings.nightBrightness);
+}
+
+std::string patchPage(std::string page, const AppSettings& settings) {
+  page = patchPage(std::move(page), settings.hourMode, settings.brightness, settings.burnInDrift);
+  setDateLine(page, settings.dateLine);
+  setNight(page, nightText(settings));
+  return page;
+}
 
 bool replaceFirstIgnoringCase(std::string& text, std::string_view from, std::string_view to) {
   const std::size_t at = findIgnoringCase(text, from);
@@ -71,6 +101,8 @@ bool samePageApartFromPatch(std::string_view a, std::string_view b) {
     std::string out(page);
     setHourMode(out, kHour12);
     setDrift(out, false);
+    setDateLine(out, false);
+    setNight(out, "");
     clearBrightness(out);
     return out;
   };

@@ -89,8 +89,14 @@ void WebViewHost::createWebViews() {
   if (entry != entry_) return;
 
   // Each backdrop's view replaces the one it had; the window's outer size.
-  const std::string address = pageAddressOf(clockPagePath());
+  // With 其他显示器=黑屏 the backdrops stay plain black: no view, so no browser
+  // process and no drawing for the other monitors.
   backdropWebViews_.resize(backdropWindows_.size());
+  if (settings_.otherMonitorsBlack) {
+    for (WebViewRef& view : backdropWebViews_) view = WebViewRef{};
+    return;
+  }
+  const std::string address = pageAddressOf(clockPagePath());
   auto view = backdropWebViews_.begin();
   for (const BackdropWindow& backdrop : backdropWindows_) {
     RECT outer{};
@@ -149,6 +155,7 @@ void WebViewHost::showNativeClocks() {
   clockNativeClock_.create(clockWindow_.hwnd(), client, look);
   backdropNativeClocks_.clear();
   for (const BackdropWindow& backdrop : backdropWindows_) {
+    if (settings_.otherMonitorsBlack) break;  // plain black backdrops, nothing drawn
     GetClientRect(backdrop.hwnd(), &client);
     backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
   }

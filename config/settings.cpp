@@ -14,6 +14,35 @@ std::string_view formatFlag(bool value) {
   return value ? kTrue : kFalse;
 }
 
+std::optional<int> parseTimeOfDay(std::string_view text) {
+  const std::size_t colon = text.find(':');
+  if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) {
+    return std::nullopt;
+  }
+  int hour = 0;
+  int minute = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i == colon) continue;
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    int& part = i < colon ? hour : minute;
+    part = part * 10 + (text[i] - '0');
+  }
+  if (hour > 23 || minute > 59) return std::nullopt;
+  return hour * 60 + minute;
+}
+
+std::string formatTimeOfDay(int minutes) {
+  const int hour = minutes / 60;
+  const int minute = minutes % 60;
+  std::string text;
+  text.push_back(static_cast<char>('0' + hour / 10));
+  text.push_back(static_cast<char>('0' + hour % 10));
+  text.push_back(':');
+  text.push_back(static_cast<char>('0' + minute / 10));
+  text.push_back(static_cast<char>('0' + minute % 10));
+  return text;
+}
+
 std::string foldFullWidth(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -25,6 +25,16 @@ struct AppSettings {
   // The clock wanders a few pixels along a slow path against burn-in on OLED
   // screens. Off unless the file says otherwise.
   bool burnInDrift = false;
+  // The view's extras, each absent from the first run's file and, while
+  // absent, as the clock always was: no date line, no night dimming, the clock
+  // on every monitor, the idle entry on battery as on the mains.
+  bool dateLine = false;
+  bool nightDim = false;
+  int nightStart = 22 * 60;  // minutes after midnight, local time
+  int nightEnd = 7 * 60;
+  int nightBrightness = 30;  // 10..100, in place of 屏保亮度 at night
+  bool otherMonitorsBlack = false;
+  bool holdOnBattery = false;
 };
 
 namespace keys {
@@ -45,6 +55,14 @@ inline constexpr std::string_view kBackupPassword = "备用密码";
 // Not among the keys of the first run either: written only when the user
 // changes it, and read as off while absent.
 inline constexpr std::string_view kBurnInDrift = "防烧屏";
+// The 显示 tab's keys, absent from the first run's file like the two above.
+inline constexpr std::string_view kDateLine = "显示日期";
+inline constexpr std::string_view kNightDim = "夜间调暗";
+inline constexpr std::string_view kNightStart = "夜间开始";
+inline constexpr std::string_view kNightEnd = "夜间结束";
+inline constexpr std::string_view kNightBrightness = "夜间亮度";
+inline constexpr std::string_view kOtherMonitors = "其他显示器";
+inline constexpr std::string_view kHoldOnBattery = "电池时不启动";
 }  // namespace keys
 
 inline constexpr std::string_view kTrue = "真";
@@ -52,6 +70,10 @@ inline constexpr std::string_view kFalse = "假";
 inline constexpr std::string_view kHour12 = "12小时";
 inline constexpr std::string_view kHour24 = "24小时";
 inline constexpr std::string_view kDefaultPassword = "k3vt";
+inline constexpr std::string_view kOtherMonitorsClock = "时钟";
+inline constexpr std::string_view kOtherMonitorsBlack = "黑屏";
+inline constexpr int kMinNightBrightness = 10;
+inline constexpr int kMaxNightBrightness = 100;
 
 // Values longer than this many bytes are cut when read, as the profile functions
 // do with a buffer of 10240 bytes.
@@ -81,6 +103,11 @@ int thresholdInForce(std::string_view text);
 int brightnessInForce(std::string_view text);
 // A key the capture can produce (a keyboard virtual-key code), else F11.
 int hotkeyInForce(std::string_view text);
+// A time of day written HH:MM (00:00 to 23:59, one or two digits for the hour,
+// two for the minutes), as minutes after midnight; nothing for any other text.
+std::optional<int> parseTimeOfDay(std::string_view text);
+// Minutes after midnight as HH:MM.
+std::string formatTimeOfDay(int minutes);
 
 // Folds full-width forms (U+FF01..U+FF5E, U+3000) of a UTF-8 text to ASCII.
 std::string foldFullWidth(std::string_view text);

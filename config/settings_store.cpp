@@ -1,5 +1,7 @@
 #include "config/settings_store.h"
 
+#include <algorithm>
+
 namespace tessaly {
 
 std::string SettingsStore::readSetting(std::string_view key, std::string_view fallback) {
@@ -94,6 +96,7 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
   settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
+  readViewExtras(settings);
 }
 
 void SettingsStore::readDisplaySettings(AppSettings& settings) {
@@ -101,9 +104,26 @@ void SettingsStore::readDisplaySettings(AppSettings& settings) {
   settings.brightness = defaults.brightness;
   settings.hourMode = defaults.hourMode;
   settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
+  readViewExtras(settings);  // without a file: the defaults
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
   settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
+}
+
+void SettingsStore::readViewExtras(AppSettings& settings) {
+  const AppSettings defaults;
+  settings.dateLine = parseFlag(file_.read(keys::kDateLine, kFalse));
+  settings.nightDim = parseFlag(file_.read(keys::kNightDim, kFalse));
+  settings.nightStart =
+      parseTimeOfDay(file_.read(keys::kNightStart, "")).value_or(defaults.nightStart);
+  settings.nightEnd = parseTimeOfDay(file_.read(keys::kNightEnd, "")).value_or(defaults.nightEnd);
+  const std::string level = file_.read(keys::kNightBrightness, "");
+  settings.nightBrightness =
+      level.empty() ? defaults.nightBrightness
+                    : std::clamp(parseNumber(level), kMinNightBrightness, kMaxNightBrightness);
+  settings.otherMonitorsBlack =
+      file_.read(keys::kOtherMonitors, kOtherMonitorsClock) == kOtherMonitorsBlack;
+  settings.holdOnBattery = parseFlag(file_.read(keys::kHoldOnBattery, kFalse));
 }
 
 }  // namespace tessaly

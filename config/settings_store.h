@@ -98,6 +98,9 @@ class SettingsStore {
   // "12小时", which the load would have written. 防烧屏 as the file says, off
   // while absent. Nothing is created or written.
   void readDisplaySettings(AppSettings& settings);
+  // The 显示 tab's keys as the file says; each absent, empty or unreadable one
+  // gives its default. Both loads above read them too.
+  void readViewExtras(AppSettings& settings);
 
  private:
   bool write(std::string_view key, std::string_view value);

@@ -30,9 +30,8 @@ std::optional<int> leadingInteger(std::string_view text) {
 CardValue splitHour(std::string_view value, bool ampm) {
   if (!ampm) return {std::string(value), ""};
   const std::optional<int> n = leadingInteger(value);
-  if (!n || *n >= 24) return {std::string(value), ""};
-  if (*n < 13) return {std::string(value), "AM"};
-  return {std::to_string(*n - 12), "PM"};
+  if (!n || *n < 0 || *n >= 24) return {std::string(value), ""};
+  return {std::to_string(*n % 12 == 0 ? 12 : *n % 12), *n < 12 ? "AM" : "PM"};
 }
 
 ClockValues valuesAt(int hour, int minute, int second, bool twelveHour) {

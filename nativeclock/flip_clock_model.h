@@ -18,8 +18,8 @@ struct CardValue {
   bool operator==(const CardValue&) const = default;
 };
 
-// The page's split of an hour card value: 0..12 are "AM" as they are (so noon
-// reads 12 AM and midnight 0 AM, as on the page), 13..23 are "PM" less twelve,
+// The page's split of an hour card value, as a desk clock reads: 0..11 are
+// "AM" and 12..23 "PM", shown as 12, 1, ..., 11 (midnight 12 AM, noon 12 PM);
 // anything else has no label. Without the label the value stays as it is.
 CardValue splitHour(std::string_view value, bool ampm);
 

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <string>
 
+#include "base/text_win.h"
 #include "display/covered_win.h"
 #include "nativeclock/burn_in_drift.h"
+#include "nativeclock/date_line.h"
 
 namespace tessaly {
 
@@ -105,6 +107,8 @@ NativeClockView::~NativeClockView() {
 bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLook& look) {
   destroy();
   look_ = look;
+  dayBrightness_ = look.brightness;
+  followMinute();
   const HWND view = createWindow(0, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, area.left,
                                  area.top, area.right - area.left, area.bottom - area.top, parent);
   if (!view) return false;
@@ -128,6 +132,10 @@ void NativeClockView::destroy() {
   fontSize_ = 0;
   framesRunning_ = false;
   unseen_ = false;
+  minuteOfDay_ = -1;
+  date_.clear();
+  dateFont_.reset();
+  dateFontPx_ = 0;
 }
 
 void NativeClockView::fitToParent() {
@@ -146,6 +154,7 @@ void NativeClockView::setSeen(bool seen) {
     framesRunning_ = false;
     return;
   }
+  followMinute();
   const auto values = asCards(valuesNow(look_.twelveHour));
   for (std::size_t i = 0; i < cards_.size() && i < values.size(); ++i) {
     Card& card = cards_[i];
@@ -267,6 +276,7 @@ void NativeClockView::scheduleTick() {
 
 void NativeClockView::tick() {
   scheduleTick();
+  followMinute();
   const auto values = asCards(valuesNow(look_.twelveHour));
   const double now = nowMs();
   // A covered view only keeps its cards' values: no frames, nothing drawn.
@@ -352,7 +362,80 @@ void NativeClockView::paint() {
     ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
   }
   FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  if (!date_.empty()) paintDate(dc, ps.rcPaint);
   EndPaint(hwnd(), &ps);
+}
+
+void NativeClockView::followMinute() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const int minute = now.wHour * 60 + now.wMinute;
+  if (minute == minuteOfDay_) return;
+  minuteOfDay_ = minute;
+  const double brightness =
+      look_.night.on && flipclock::inNightWindow(minute, look_.night.start, look_.night.end)
+          ? flipclock::brightnessFactor(look_.night.brightness)
+          : dayBrightness_;
+  const std::wstring date =
+      look_.dateLine ? widen(flipclock::dateLineText(now.wMonth, now.wDay, now.wDayOfWeek))
+                     : std::wstring();
+  const bool dimmed = brightness != look_.brightness;
+  const bool redated = date != date_;
+  date_ = date;
+  if (dimmed) {
+    // Every face is drawn again at the new brightness, a flip's included.
+    look_.brightness = brightness;
+    for (Card& card : cards_) {
+      card.shownFace = {};
+      card.nextFace = {};
+    }
+  }
+  if (!exists()) return;
+  if (dimmed) {
+    InvalidateRect(hwnd(), nullptr, FALSE);
+  } else if (redated) {
+    const RECT rows = dateRect();
+    InvalidateRect(hwnd(), &rows, FALSE);
+  }
+}
+
+RECT NativeClockView::dateRect() const {
+  RECT client{};
+  GetClientRect(hwnd(), &client);
+  const flipclock::LineBox line =
+      flipclock::dateLineBox(client.right, client.bottom, look_.seconds);
+  // The drift moves the line with the cards.
+  const std::vector<flipclock::CardBox> home =
+      flipclock::layoutCards(client.right, client.bottom, look_.seconds);
+  int dx = 0, dy = 0;
+  if (!home.empty() && !cards_.empty()) {
+    dx = cards_.front().box.left - home.front().left;
+    dy = cards_.front().box.top - home.front().top;
+  }
+  return {dx, line.top + dy, client.right + dx, line.top + line.height + dy};
+}
+
+void NativeClockView::paintDate(HDC dc, const RECT& dirty) {
+  RECT rows = dateRect();
+  RECT part{};
+  const int pixels = rows.bottom - rows.top;
+  if (pixels <= 0 || !IntersectRect(&part, &rows, &dirty)) return;
+  if (!dateFont_ || dateFontPx_ != pixels) {
+    // A face with Chinese characters, by name or by its character set.
+    dateFont_.reset(CreateFontW(-pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
+                                OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
+                                VARIABLE_PITCH | FF_SWISS, L"Microsoft YaHei"));
+    dateFontPx_ = pixels;
+  }
+  if (!dateFont_) return;
+  // The cards' grey at the clock's brightness.
+  const int grey = std::clamp(static_cast<int>(std::lround(0xBC * look_.brightness)), 0, 255);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(grey, grey, grey));
+  const HGDIOBJ old = SelectObject(dc, dateFont_.get());
+  DrawTextW(dc, date_.c_str(), static_cast<int>(date_.size()), &rows,
+            DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  SelectObject(dc, old);
 }
 
 LRESULT NativeClockView::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

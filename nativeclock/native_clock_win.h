@@ -9,12 +9,14 @@
 #include <windows.h>
 
 #include <array>
+#include <string>
 #include <cstdint>
 #include <vector>
 
 #include "base/handles_win.h"
 #include "nativeclock/flip_card_raster.h"
 #include "nativeclock/flip_clock_model.h"
+#include "nativeclock/night_dimming.h"
 #include "config/settings.h"
 #include "ui/window_win.h"
 
@@ -25,12 +27,21 @@ struct NativeClockLook {
   double brightness = 1.2;  // flipclock::brightnessFactor of the settings
   bool seconds = true;
   bool drift = false;  // the slow drift against burn-in (burn_in_drift.h)
+  // The date line under the cards (date_line.h), and the night's brightness in
+  // place of the day's (night_dimming.h), looked at with each minute.
+  bool dateLine = false;
+  flipclock::NightDimming night;
 };
 
-// The hour format, brightness and drift of the settings, with seconds.
+// The hour format, brightness, drift, date line and night dimming of the
+// settings, with seconds.
 inline NativeClockLook nativeClockLook(const AppSettings& settings) {
-  return {settings.hourMode == kHour12, flipclock::brightnessFactor(settings.brightness), true,
-          settings.burnInDrift};
+  return {settings.hourMode == kHour12,
+          flipclock::brightnessFactor(settings.brightness),
+          true,
+          settings.burnInDrift,
+          settings.dateLine,
+          {settings.nightDim, settings.nightStart, settings.nightEnd, settings.nightBrightness}};
 }
 
 class NativeClockView : public Window<NativeClockView> {
@@ -89,6 +100,12 @@ class NativeClockView : public Window<NativeClockView> {
   void paint();
   flipclock::Image faceOf(const flipclock::CardValue& value, int size);
   double nowMs() const;
+  // With a new local minute: the brightness of the night or the day, and the
+  // date. What changed is drawn again.
+  void followMinute();
+  // The date line's rows, moved with the cards.
+  RECT dateRect() const;
+  void paintDate(HDC dc, const RECT& dirty);
 
   NativeClockLook look_;
   std::vector<Card> cards_;
@@ -96,6 +113,11 @@ class NativeClockView : public Window<NativeClockView> {
   UniqueFont numberFont_;
   UniqueFont labelFont_;
   int fontSize_ = 0;
+  double dayBrightness_ = 1.2;  // look_.brightness as given
+  int minuteOfDay_ = -1;
+  std::wstring date_;  // empty without the date line
+  UniqueFont dateFont_;
+  int dateFontPx_ = 0;
   bool framesRunning_ = false;
   bool unseen_ = false;
 };

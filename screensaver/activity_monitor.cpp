@@ -1,12 +1,14 @@
 #include "screensaver/activity_monitor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaly {
 
 namespace {
 constexpr double kEpsilon = 1e-7;
-// A horizontal jump must exceed this many pixels (so 36 or more) to score.
+// A jump must exceed this many pixels (so 36 or more) along either axis to
+// score: someone who moves only up and down is as present as anyone.
 constexpr double kJumpPixels = 35.0;
 constexpr double kScoreToLeave = 3.0;
 constexpr double kDecayPerTick = 0.3;
@@ -21,10 +23,11 @@ TickOutcome ActivityMonitor::tick(bool active, const AppSettings& settings, Curs
   currentCursor_ = cursor.cursorPosition();
   const int threshold = idleThreshold(settings);
 
-  // Only the horizontal coordinate is ever compared.
   if (active) {
-    const double d = static_cast<double>(referenceCursor_.x) - currentCursor_.x;
-    if (d != 0.0 && std::fabs(d) - kJumpPixels > kEpsilon) {
+    const double dx = static_cast<double>(referenceCursor_.x) - currentCursor_.x;
+    const double dy = static_cast<double>(referenceCursor_.y) - currentCursor_.y;
+    const double d = std::max(std::fabs(dx), std::fabs(dy));
+    if (d != 0.0 && d - kJumpPixels > kEpsilon) {
       referenceCursor_ = cursor.cursorPosition();
       motionScore_ += 1.0;
     } else if (motionScore_ > kEpsilon) {
@@ -37,7 +40,7 @@ TickOutcome ActivityMonitor::tick(bool active, const AppSettings& settings, Curs
     return TickOutcome::kNothing;
   }
 
-  if (referenceCursor_.x == currentCursor_.x) {
+  if (referenceCursor_.x == currentCursor_.x && referenceCursor_.y == currentCursor_.y) {
     ++idleTicks_;
   } else {
     idleTicks_ = 0;

@@ -23,6 +23,13 @@ SessionAction sessionChanged(Presence& presence, SessionEvent event, bool clockU
   return gateClosed ? SessionAction::kAskPassword : SessionAction::kLeaveWithoutPrompt;
 }
 
+bool onBattery(const PowerStatus& power) {
+  constexpr int kNoSystemBattery = 128;
+  constexpr int kUnknown = 255;
+  if (power.acLine != 0) return false;
+  return power.batteryFlag == kUnknown || (power.batteryFlag & kNoSystemBattery) == 0;
+}
+
 bool clockSeen(const Presence& presence) {
   return !presence.away() && !presence.displayOff;
 }

@@ -35,6 +35,26 @@ IdleVerdict idleVerdict(const Presence& presence, bool doNotDisturb, SceneSource
   return IdleVerdict::kEnter;
 }
 
+// What the system says of its power supply (GetSystemPowerStatus's
+// ACLineStatus and BatteryFlag, in their own numbers).
+struct PowerStatus {
+  int acLine = 1;         // 0 offline, 1 online, 255 unknown
+  int batteryFlag = 255;  // bit 128: no system battery; 255 unknown
+};
+
+// Running on battery: the mains are reported off and no "no system battery"
+// flag says otherwise. A desktop without a battery, or a system that cannot
+// tell whether the mains are on, is not.
+bool onBattery(const PowerStatus& power);
+
+// With 电池时不启动 on, a laptop on battery is left alone: the idle entry is
+// held, and the idle time starts from 0 once it is plugged in again. The power
+// status is asked for only with the setting on.
+template <typename PowerSource>
+IdleVerdict batteryVerdict(bool holdOnBattery, PowerSource&& power) {
+  return holdOnBattery && onBattery(power()) ? IdleVerdict::kHold : IdleVerdict::kEnter;
+}
+
 enum class SessionEvent { kLock, kUnlock, kDisconnect, kReconnect };
 
 enum class SessionAction {

@@ -178,7 +178,9 @@ void ScreensaverControl::tick() {
 bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
   return idleVerdict(presence_, settings_.fullScreenDoNotDisturb,
-                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold;
+                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold ||
+         batteryVerdict(settings_.holdOnBattery, [this] { return steps_.powerStatus(); }) ==
+             IdleVerdict::kHold;
 }
 
 void ScreensaverControl::sessionChanged(SessionEvent event) {

@@ -91,6 +91,8 @@ class ScreensaverSteps : public CursorSource {
   // backdrop (and cover) replaced by one on each further monitor, shown
   // topmost when `shown`, enabled only when `enabled`.
   virtual void rebuildDisplays(bool /*shown*/, bool /*enabled*/) {}
+  // The power supply, asked only while idle with 电池时不启动 on.
+  virtual PowerStatus powerStatus() { return {}; }
 };
 
 // The monitors that no rectangle of `windows` contains whole.

@@ -175,6 +175,12 @@ FullScreenScene Screensaver::fullScreenScene() {
   return queryFullScreenScene();
 }
 
+PowerStatus Screensaver::powerStatus() {
+  SYSTEM_POWER_STATUS status{};
+  if (!GetSystemPowerStatus(&status)) return {};
+  return {status.ACLineStatus, status.BatteryFlag};
+}
+
 void Screensaver::completeCaptureLater(int virtualKey, unsigned milliseconds) {
   if (!captureTimer_.start(milliseconds,
                            [this, virtualKey] { control_.completeCapture(virtualKey); })) {

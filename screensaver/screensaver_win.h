@@ -85,6 +85,7 @@ class Screensaver final : private ScreensaverSteps,
   void unregisterAllHotkeys() override;
   void registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
+  PowerStatus powerStatus() override;
   void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;

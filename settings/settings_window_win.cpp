@@ -96,11 +96,14 @@ SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
                                std::function<void()> beginCapture)
     : ownServices_(std::make_unique<SystemServices>(std::move(beginCapture))),
       services_(*ownServices_),
-      logic_(store, settings, *this, services_) {}
+      logic_(store, settings, *this, services_),
+      displayTab_(store, settings, services_) {}
 
 SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
                                SettingsServices& services)
-    : services_(services), logic_(store, settings, *this, services_) {}
+    : services_(services),
+      logic_(store, settings, *this, services_),
+      displayTab_(store, settings, services_) {}
 
 SettingsWindow::~SettingsWindow() {
   if (exists()) close();
@@ -155,11 +158,13 @@ void SettingsWindow::runOpeningSequence() {
   // Without a shadow the window opens all the same.
   attachShadow(hwnd(), &shadowInfo_);
   logic_.load();
+  displayTab_.load();
 }
 
 void SettingsWindow::close() {
   if (!exists()) return;
   closing_ = true;
+  displayTab_.setClosing(true);
   detachShadow(hwnd());
   shutdownShadowModule();
   // Before the window goes, so that the system hands the activation back to
@@ -184,7 +189,7 @@ void SettingsWindow::createControls() {
   c.title.create(window, {163, 6, 128, 26}, "设置", Label::Align::Centre);
   c.closeButton.create(window, {417, 5, 30, 30}, "");
   c.closeButton.setPicture(static_cast<HBITMAP>(closePicture_.get()));
-  c.tabs.create(window, {0, 39, 456, 160}, {"基础设置", "附加设置", "关于"});
+  c.tabs.create(window, {0, 39, 456, 160}, {"基础设置", "附加设置", "显示", "关于"});
   c.overlay.create(window, {48, 0, 40, 32}, false);
   c.capturePrompt.create(window, {119, 75, 217, 50}, "请按下按键", Label::Align::Centre, false);
 
@@ -224,7 +229,9 @@ void SettingsWindow::createControls() {
   c.hotkeyCaption.create(extra, at({254, 107, 90, 26}), "当前热键：");
   c.hotkeyLabel.create(extra, at({349, 107, 83, 26}), "F11");
 
-  HWND about = c.tabs.page(2);
+  displayTab_.create(c.tabs.page(2), fonts_.text.get());
+
+  HWND about = c.tabs.page(3);
   c.aboutName.create(about, at({216, 26, 118, 26}), "TESSALY");
   c.aboutLine.create(about, at({173, 74, 232, 25}), "一款简约的时钟屏保软件");
   c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
@@ -312,6 +319,7 @@ LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
       return 0;
     case WM_DESTROY:
       closing_ = true;
+      displayTab_.setClosing(true);
       enableOwner();
       return 0;
     default:

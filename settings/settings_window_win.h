@@ -14,6 +14,7 @@
 #include "effects/shadow_win.h"
 #include "screensaver/hotkey_capture_view.h"
 #include "settings/settings_fonts_win.h"
+#include "settings/display_tab_win.h"
 #include "settings/settings_window_logic.h"
 #include "ui/button_win.h"
 #include "ui/check_box_win.h"
@@ -106,6 +107,8 @@ class SettingsWindow : public Window<SettingsWindow>,
   void showHotkeyName(const std::string& name) override;
 
   Controls& controls() { return controls_; }
+  // The 显示 tab, between 附加设置 and 关于.
+  DisplayTab& displayTab() { return displayTab_; }
   const ShadowInfo& shadowInfo() const { return shadowInfo_; }
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -133,6 +136,7 @@ class SettingsWindow : public Window<SettingsWindow>,
   std::unique_ptr<SettingsServices> ownServices_;
   SettingsServices& services_;
   SettingsWindowLogic logic_;
+  DisplayTab displayTab_;
   ShadowInfo shadowInfo_{};
   Controls controls_;
   SettingsFonts fonts_;

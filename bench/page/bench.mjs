@@ -2,7 +2,7 @@
 // floor.html (the cost every clock page pays: three 800x800 canvases changing for 600 ms
 // at each value change) and blank.html (a black page), all in the same run.
 //
-//   node bench.mjs [--secs 20] [--rounds 1] [--page path/to/clock.html]
+//   node bench.mjs [--secs 20] [--rounds 1] [--page path/to/clock.html] [--date-only]
 //   node bench.mjs --screens [--secs 20] [--before path/to/older/clock.html]
 //
 // Prints the page size, the time to its first drawn frame, and for each page and each
@@ -11,6 +11,8 @@
 // per minute above the blank page, and at most 40 KB of page. Without seconds a card
 // changes once a minute, so that page and the blank page it is set against are measured
 // for a whole minute at least.
+// The deployed page with the date line on is measured beside it (it must add no cost per
+// frame); --date-only measures just these two.
 // With --screens it measures, on three screens (1920 x 1080 at 100 %, 3840 x 2160 at
 // 100 %, 2560 x 1440 at 150 %), the floor, the page with seconds and, with --before, an
 // older page beside it, printing each page's ratio to the floor on that screen.
@@ -66,7 +68,10 @@ const deployedPath = join(scratch, 'clock.html');
 const pageText = readFileSync(pagePath, 'utf8');
 const head = 'filter: "brightness(" + (', tail = ') / 100 + ")"';
 const h = pageText.indexOf(head), t = pageText.lastIndexOf(tail);
-writeFileSync(deployedPath, h >= 0 && t > h ? pageText.slice(0, h + head.length) + '120' + pageText.slice(t) : pageText);
+const deployedText = h >= 0 && t > h ? pageText.slice(0, h + head.length) + '120' + pageText.slice(t) : pageText;
+writeFileSync(deployedPath, deployedText);
+const datedPath = join(scratch, 'clock-date.html');
+writeFileSync(datedPath, deployedText.replace('dateLine: false,', 'dateLine: true,'));
 
 const base = { hourFormat: 0, scale: 100, brightness: 100, showBg: true, my_h: 0, my_m: 0, my_s: 0 };
 const deployed = pathToFileURL(deployedPath).href;
@@ -97,13 +102,19 @@ if (process.argv.includes('--screens')) {
   rmSync(scratch, { recursive: true, force: true });
   process.exit(0);
 }
-const runs = [
+const dated = pathToFileURL(datedPath).href;
+const allRuns = [
   { name: 'blank.html', url: pathToFileURL(here('blank.html')).href, minSecs: 60 },
   { name: 'floor.html', url: pathToFileURL(here('floor.html')).href },
   { name: 'clock, seconds shown', url: deployed, info: { ...base, showSecond: true } },
   { name: 'clock, seconds hidden', url: deployed, info: { ...base, showSecond: false }, minSecs: 60 },
   { name: 'clock, seconds, unpatched', url: pathToFileURL(pagePath).href, info: { ...base, showSecond: true } },
+  { name: 'clock, seconds, date line', url: dated, info: { ...base, showSecond: true } },
 ];
+const dateOnly = process.argv.includes('--date-only');
+const runs = dateOnly
+  ? allRuns.filter(r => r.name === 'clock, seconds shown' || r.name === 'clock, seconds, date line')
+  : allRuns;
 
 console.log(`page: ${pagePath}`);
 const pageBytes = statSync(pagePath).size;
@@ -119,6 +130,15 @@ for (let round = 1; round <= rounds; round++) {
       `  first paint ${Number.isNaN(m.firstPaint) ? "-" : m.firstPaint.toFixed(0) + " ms"}`);
   }
 }
+const cpu = name => totals[name].cpu / 1000;
+const dateCost = cpu('clock, seconds, date line') - cpu('clock, seconds shown');
+if (dateOnly) {
+  console.log('');
+  console.log(`date line on - off:             ${dateCost.toFixed(2)} s per minute ` +
+    `(${cpu('clock, seconds shown').toFixed(2)} off, ${cpu('clock, seconds, date line').toFixed(2)} on)`);
+  rmSync(scratch, { recursive: true, force: true });
+  process.exit(0);
+}
 const floor = totals['floor.html'].cpu;
 console.log('');
 console.log('page                        CPU s per minute   x floor   first paint ms');
@@ -127,12 +147,12 @@ for (const run of runs) {
   console.log(`${run.name.padEnd(28)}${(t.cpu / 1000).toFixed(2).padStart(16)}${(t.cpu / floor).toFixed(2).padStart(10)}` +
     `${(Number.isNaN(t.paint) ? "-" : t.paint.toFixed(0)).padStart(17)}`);
 }
-const cpu = name => totals[name].cpu / 1000;
 const verdict = ok => (ok ? 'met' : 'NOT met');
 const ratio = cpu('clock, seconds shown') / cpu('floor.html');
 const above = cpu('clock, seconds hidden') - cpu('blank.html');
 console.log('');
 console.log(`with seconds / floor.html:      ${ratio.toFixed(2)} (goal at most 1.25: ${verdict(ratio <= 1.25)})`);
 console.log(`without seconds - blank.html:   ${above.toFixed(2)} s per minute (goal at most 0.5: ${verdict(above <= 0.5)})`);
+console.log(`date line on - off:             ${dateCost.toFixed(2)} s per minute`);
 console.log(`page weight:                    ${(pageBytes / 1024).toFixed(1)} KB (goal at most 40 KB: ${verdict(pageBytes <= 40 * 1024)})`);
 rmSync(scratch, { recursive: true, force: true });

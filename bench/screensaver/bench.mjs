@@ -24,6 +24,11 @@
 // inside the previous entry's three seconds, where anything an entry holds
 // until its load check falls due would pile up.
 //
+// --other-monitors runs only this instead: the clock up (stand-in runtime)
+//    with 其他显示器=时钟 and then 黑屏, side by side in one run: the runtime's
+//    live objects and the CPU time per minute of tessaly.exe over
+//    --presence-secs each. Meant for a desk of several monitors (--heads).
+//
 // --heads runs both on a display with those monitors (nested Xephyr, without
 // Wine's virtual desktop); by default one 1920 x 1080 screen.
 //
@@ -157,6 +162,31 @@ async function hotkeyCycles(display) {
   }
 }
 
+async function otherMonitors(display) {
+  if (!haveRuntime()) {
+    console.log('other monitors: skipped (build/win has no stand-in runtime or edgeview.dll)');
+    return;
+  }
+  console.log(`the clock up on ${heads ? heads.length : 1} monitor(s), ${presenceSecs} s each:`);
+  for (const shows of ['时钟', '黑屏']) {
+    const s = await Session.start(display, { launch: false, config: { 其他显示器: shows } });
+    try {
+      const log = await installRuntime(s);
+      await s.launch();
+      await clockWindows(s);
+      await sleep(5000);
+      const app = s.app.proc.pid;
+      const live = log().filter((l) => l.startsWith('live ')).pop() ?? '(no count logged)';
+      const before = cpuMs(app);
+      await sleep(presenceSecs * 1000);
+      const perMinute = (((cpuMs(app) - before) * 60) / presenceSecs).toFixed(0);
+      console.log(`其他显示器=${shows}: tessaly.exe CPU time per minute ${perMinute.padStart(5)} ms; runtime ${live}`);
+    } finally {
+      await s.close();
+    }
+  }
+}
+
 async function soak(display) {
   if (!haveRuntime()) {
     console.log('soak: skipped (build/win has no stand-in runtime or edgeview.dll)');
@@ -190,7 +220,9 @@ if (!haveBuild()) {
 }
 const display = await startDisplay({ heads });
 try {
-  if (process.argv.includes('--presence-only')) {
+  if (process.argv.includes('--other-monitors')) {
+    await otherMonitors(display);
+  } else if (process.argv.includes('--presence-only')) {
     await presenceCpu(display);
   } else if (soakCycles > 0) {
     await soak(display);

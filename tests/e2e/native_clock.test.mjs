@@ -128,3 +128,26 @@ test('a runtime whose environment fails gets the drawn clock; one whose web view
       }
     }
   });
+
+test('with 显示日期=真 the drawn clock shows the date under the cards', { skip: !haveBuild() }, async () => {
+  const s = await Session.start(display, { config: { 显示日期: '真' } });
+  try {
+    await clockWindows(s);
+    await sleep(2000);
+    const shot = path.join(s.dir, 'date.png');
+    await s.screenshot(shot);
+    // The date line's rows on a 1920 x 1080 screen with seconds (tests/data/date_line.txt):
+    // 106 pixels from row 922, under cards that end at row 869.
+    const line = { x: 0, y: 922, width: 1920, height: 106 };
+    assert.ok(await lightest(shot, line) > 60, 'the date is drawn in its rows');
+    assert.equal(await lightest(shot, { x: 0, y: 872, width: 1920, height: 46 }), 0, 'black between cards and date');
+    assert.equal(await lightest(shot, { x: 0, y: 1032, width: 1920, height: 48 }), 0, 'black below the date');
+    // Centred: the ink's middle close to the screen's.
+    const { stdout } = await run('convert', [shot, '-crop', `${line.width}x${line.height}+${line.x}+${line.y}`,
+      '-colorspace', 'gray', '-threshold', '25%', '-trim', '-format', '%X %w', 'info:']);
+    const [left, width] = stdout.trim().split(' ').map((v) => parseInt(v, 10));
+    assert.ok(Math.abs(left + width / 2 - 960) < 20, `ink from ${left}, ${width} wide`);
+  } finally {
+    await s.close();
+  }
+});

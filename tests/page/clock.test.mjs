@@ -20,7 +20,8 @@ describe('page text', () => {
     // the hour card's properties and the clock row's style
     assert.match(PAGE_TEXT, /\{ msg: e\.num_h, ampm: 0 === e\.hourFormat, bg: e\.showBg \}/);
     // the clock row's brightness, which the cards draw
-    assert.match(PAGE_TEXT, /const rowLook = \{ filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)" \};\s*const factor = brightnessFactor\(rowLook\.filter\);/);
+    // (at night the night level's filter takes its place)
+    assert.match(PAGE_TEXT, /const rowLook = \{ filter: "brightness\(" \+ \(e\.brightness\+60\) \/ 100 \+ "\)" \};\s*if \(view\.dimmed\) rowLook\.filter = nightFilter\(\);\s*const factor = brightnessFactor\(rowLook\.filter\);/);
   });
 
   it('is UTF-8 without a byte-order mark, with CRLF at the end of every line', () => {
@@ -61,10 +62,17 @@ describe('clock', () => {
   });
 
   const hourCases = [
-    { name: 'noon is 12 AM', time: at(12, 0, 0), info: {}, expect: [['12', 'AM'], ['00', ''], ['00', '']] },
-    { name: 'midnight is 0 AM', time: at(0, 0, 0), info: {}, expect: [['0', 'AM'], ['00', ''], ['00', '']] },
-    { name: '13:05 is 1 PM', time: at(13, 5, 59), info: {}, expect: [['1', 'PM'], ['05', ''], ['59', '']] },
-    { name: '21:00 is 9 PM', time: at(21, 0, 30), info: {}, expect: [['9', 'PM'], ['00', ''], ['30', '']] },
+    // a desk clock's reading: 0..11 are AM, 12..23 PM, shown as 12, 1, ..., 11
+    { name: '00:00 is 12 AM', time: at(0, 0, 0), info: {}, expect: [['12', 'AM'], ['00', ''], ['00', '']] },
+    { name: '00:30 is 12 AM', time: at(0, 30, 0), info: {}, expect: [['12', 'AM'], ['30', ''], ['00', '']] },
+    { name: '01:00 is 1 AM', time: at(1, 0, 0), info: {}, expect: [['1', 'AM'], ['00', ''], ['00', '']] },
+    { name: '11:59 is 11 AM', time: at(11, 59, 0), info: {}, expect: [['11', 'AM'], ['59', ''], ['00', '']] },
+    { name: '12:00 is 12 PM', time: at(12, 0, 0), info: {}, expect: [['12', 'PM'], ['00', ''], ['00', '']] },
+    { name: '12:30 is 12 PM', time: at(12, 30, 0), info: {}, expect: [['12', 'PM'], ['30', ''], ['00', '']] },
+    { name: '13:00 is 1 PM', time: at(13, 0, 0), info: {}, expect: [['1', 'PM'], ['00', ''], ['00', '']] },
+    { name: '23:59 is 11 PM', time: at(23, 59, 0), info: {}, expect: [['11', 'PM'], ['59', ''], ['00', '']] },
+    { name: '24h shows 12 without a label', time: at(12, 0, 0), info: { hourFormat: 1 }, expect: [['12', ''], ['00', ''], ['00', '']] },
+    { name: '24h shows midnight as 0', time: at(0, 0, 0), info: { hourFormat: 1 }, expect: [['0', ''], ['00', ''], ['00', '']] },
     { name: '24h shows 21 without a label', time: at(21, 0, 30), info: { hourFormat: 1 }, expect: [['21', ''], ['00', ''], ['30', '']] },
     { name: '24h shows nine as 9', time: at(9, 15, 0), info: { hourFormat: 1 }, expect: [['9', ''], ['15', ''], ['00', '']] },
     { name: '024h shows nine as 09', time: at(9, 15, 0), info: { hourFormat: 2 }, expect: [['09', ''], ['15', ''], ['00', '']] },
@@ -189,11 +197,11 @@ describe('every screen shape', () => {
 
 describe('timers', () => {
   const startCases = [
-    { name: 'the 5m timer shows 0 04 59', control: '5m', info: {}, expect: [['0', 'AM'], ['04', ''], ['59', '']] },
-    { name: 'the 25m timer shows 0 24 59', control: '25m', info: {}, expect: [['0', 'AM'], ['24', ''], ['59', '']] },
-    { name: 'My Timer of 1:02:03 shows 1 02 02', control: 'my', info: { my_h: 1, my_m: 2, my_s: 3 }, expect: [['1', 'AM'], ['02', ''], ['02', '']] },
+    { name: 'the 5m timer shows 0 04 59 without AM/PM', control: '5m', info: {}, expect: [['0', ''], ['04', ''], ['59', '']] },
+    { name: 'the 25m timer shows 0 24 59', control: '25m', info: {}, expect: [['0', ''], ['24', ''], ['59', '']] },
+    { name: 'My Timer of 1:02:03 shows 1 02 02', control: 'my', info: { my_h: 1, my_m: 2, my_s: 3 }, expect: [['1', ''], ['02', ''], ['02', '']] },
     { name: 'My Timer of zero length is due at once', control: 'my', info: {}, expect: [['ok', ''], ['ok', ''], ['ok', '']] },
-    { name: 'the stopwatch starts at 0 00 00', control: 'Start', info: {}, expect: [['0', 'AM'], ['00', ''], ['00', '']] },
+    { name: 'the stopwatch starts at 0 00 00 without AM/PM', control: 'Start', info: {}, expect: [['0', ''], ['00', ''], ['00', '']] },
   ];
   for (const c of startCases) {
     it(`at its first tick ${c.name}`, async () => {

@@ -12,7 +12,7 @@ const open = useBrowser();
 const factorOf = brightness => (brightness + 30) / 100;
 
 describe('after a flip', () => {
-  // Each case flips at 13:00:00, from 12 AM 59 59 to 1 PM 00 00.
+  // Each case flips at 12:00:00, from 11 AM 59 59 to 12 PM 00 00: value and label change.
   const cases = [
     { name: 'the hour card with its AM/PM label', card: 'clock_h', brightness: 90, info: {} },
     { name: 'the minute card', card: 'clock_m', brightness: 90, info: {} },
@@ -21,7 +21,7 @@ describe('after a flip', () => {
   for (const c of cases) {
     it(`${c.name} equals a freshly drawn card of the same value`, async () => {
       const text = patchPage(PAGE_TEXT, { brightness: c.brightness });
-      const { page } = await open({ time: at(12, 59, 59), text, info: { ...DEFAULTS, ...c.info } });
+      const { page } = await open({ time: at(11, 59, 59), text, info: { ...DEFAULTS, ...c.info } });
       await settle(page);
       await page.clock.runFor(1100);
       const result = await page.evaluate(id => {
@@ -41,7 +41,7 @@ describe('after a flip', () => {
         }
         return { shown: [canvas.dataset.value, canvas.dataset.label], flipping: card.flipping, max, at, n };
       }, c.card);
-      assert.deepEqual(result.shown, c.card === 'clock_h' ? ['1', 'PM'] : ['00', '']);
+      assert.deepEqual(result.shown, c.card === 'clock_h' ? ['12', 'PM'] : ['00', '']);
       assert.equal(result.flipping, false);
       assert.ok(result.max <= 2, `differs by ${result.max} at ${result.at}`);
       assert.notEqual(result.n, 800, 'a card at its shown size, not the drawing\'s 800 units');

@@ -16,11 +16,21 @@ export const BRIGHTNESS_HEAD = 'filter: "brightness(" + (';
 export const BRIGHTNESS_TAIL = ') / 100 + ")"';
 export const DRIFT_ON = 'burnInDrift: true,';
 export const DRIFT_OFF = 'burnInDrift: false,';
+export const DATE_ON = 'dateLine: true,';
+export const DATE_OFF = 'dateLine: false,';
+export const NIGHT_HEAD = 'nightDim: "';
 
 // The same plain text edits the program makes to the deployed page.
-export function patchPage(text, { hour12 = true, brightness = 90, drift = false } = {}) {
+// `night` is the night window as the program writes it ("start end brightness"), or ''.
+export function patchPage(text, { hour12 = true, brightness = 90, drift = false, dateLine = false, night = '' } = {}) {
   text = hour12 ? text.replace(AMPM_OFF, AMPM_ON) : text.replace(AMPM_ON, AMPM_OFF);
   text = drift ? text.replace(DRIFT_OFF, DRIFT_ON) : text.replace(DRIFT_ON, DRIFT_OFF);
+  text = dateLine ? text.replace(DATE_OFF, DATE_ON) : text.replace(DATE_ON, DATE_OFF);
+  const nightAt = text.indexOf(NIGHT_HEAD);
+  if (nightAt >= 0) {
+    const from = nightAt + NIGHT_HEAD.length;
+    text = text.slice(0, from) + night + text.slice(text.indexOf('"', from));
+  }
   const head = text.indexOf(BRIGHTNESS_HEAD);
   const tail = text.lastIndexOf(BRIGHTNESS_TAIL);
   if (head < 0 || tail < head) return text;

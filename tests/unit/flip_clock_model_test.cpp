@@ -15,10 +15,14 @@ TEST(FlipClockValues, HourCardInBothModes) {
     bool twelve;
     ClockValues values;
   } cases[] = {
-      // The page's split: noon is 12 AM, midnight 0 AM, the afternoon PM less twelve.
-      {12, 0, 0, true, {{"12", "AM"}, {"00", ""}, {"00", ""}}},
-      {0, 0, 7, true, {{"0", "AM"}, {"00", ""}, {"07", ""}}},
-      {13, 5, 9, true, {{"1", "PM"}, {"05", ""}, {"09", ""}}},
+      // A desk clock's reading: 0..11 are AM, 12..23 PM, shown as 12, 1, ..., 11.
+      {0, 0, 7, true, {{"12", "AM"}, {"00", ""}, {"07", ""}}},
+      {0, 30, 0, true, {{"12", "AM"}, {"30", ""}, {"00", ""}}},
+      {1, 0, 0, true, {{"1", "AM"}, {"00", ""}, {"00", ""}}},
+      {11, 59, 0, true, {{"11", "AM"}, {"59", ""}, {"00", ""}}},
+      {12, 0, 0, true, {{"12", "PM"}, {"00", ""}, {"00", ""}}},
+      {12, 30, 0, true, {{"12", "PM"}, {"30", ""}, {"00", ""}}},
+      {13, 0, 0, true, {{"1", "PM"}, {"00", ""}, {"00", ""}}},
       {23, 59, 59, true, {{"11", "PM"}, {"59", ""}, {"59", ""}}},
       // Twenty-four hours: the hour of the day, no label, no leading zero.
       {13, 5, 0, false, {{"13", ""}, {"05", ""}, {"00", ""}}},
@@ -34,7 +38,8 @@ TEST(FlipClockValues, HourCardInBothModes) {
 TEST(FlipClockValues, SplitOfValuesThatAreNoHour) {
   EXPECT_EQ(splitHour("24", true), (CardValue{"24", ""}));
   EXPECT_EQ(splitHour("ok", true), (CardValue{"ok", ""}));
-  EXPECT_EQ(splitHour("09", true), (CardValue{"09", "AM"}));
+  EXPECT_EQ(splitHour("-1", true), (CardValue{"-1", ""}));
+  EXPECT_EQ(splitHour("09", true), (CardValue{"9", "AM"}));
   EXPECT_EQ(splitHour("ok", false), (CardValue{"ok", ""}));
 }
 

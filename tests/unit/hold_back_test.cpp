@@ -64,6 +64,37 @@ TEST(HoldBack, IdleEntryEntersOrHolds) {
   }
 }
 
+TEST(HoldBack, OnBatteryHoldsTheIdleEntryOnlyWithTheSetting) {
+  const struct {
+    const char* name;
+    PowerStatus power;
+    bool onBattery;
+  } cases[] = {
+      {"a laptop on the mains", {1, 1}, false},
+      {"a laptop on the mains, charging", {1, 8}, false},
+      {"a laptop on battery", {0, 1}, true},
+      {"a laptop on battery, low and critical", {0, 2 | 4}, true},
+      {"mains off, battery state unknown", {0, 255}, true},
+      {"a desktop without a battery", {1, 128}, false},
+      {"no battery, mains reported off", {0, 128}, false},
+      {"nothing known", {255, 255}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(onBattery(c.power), c.onBattery) << c.name;
+    for (bool setting : {false, true}) {
+      bool asked = false;
+      const auto power = [&] {
+        asked = true;
+        return c.power;
+      };
+      EXPECT_EQ(batteryVerdict(setting, power),
+                setting && c.onBattery ? IdleVerdict::kHold : IdleVerdict::kEnter)
+          << c.name << (setting ? ", setting on" : ", setting off");
+      EXPECT_EQ(asked, setting) << c.name << ": the power status asked only with the setting on";
+    }
+  }
+}
+
 TEST(HoldBack, SessionChangesActOnlyWhenTheSessionIsBackWithTheClockUp) {
   using E = SessionEvent;
   using A = SessionAction;

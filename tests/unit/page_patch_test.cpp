@@ -72,6 +72,51 @@ TEST(PatchPage, SeveralTailsLoseEverythingUpToTheLast) {
   EXPECT_EQ(patchPage(page, "12小时", 90), "filter: \"brightness(\" + (120) / 100 + \")\" end");
 }
 
+const std::string kViewPage = kPage + "v({dateLine: false, nightDim: \"\", at: null});\r\n";
+
+TEST(PatchPage, DateLineAndNightWindowFromTheSettings) {
+  AppSettings off;
+  AppSettings on;
+  on.dateLine = true;
+  on.nightDim = true;
+  on.nightStart = 23 * 60 + 30;
+  on.nightEnd = 6 * 60;
+  on.nightBrightness = 10;
+  AppSettings nightOnly = on;
+  nightOnly.dateLine = false;
+  nightOnly.nightStart = nightOnly.nightEnd = 0;
+  const struct {
+    const char* name;
+    AppSettings settings;
+    std::string_view date;
+    std::string night;
+  } cases[] = {
+      {"off", off, kDateLineOff, "nightDim: \"\","},
+      {"on", on, kDateLineOn, "nightDim: \"1410 360 10\","},
+      {"a night window of equal times is written as it is", nightOnly, kDateLineOff,
+       "nightDim: \"0 0 10\","},
+  };
+  for (const auto& c : cases) {
+    const std::string out = patchPage(kViewPage, c.settings);
+    EXPECT_NE(out.find(c.date), std::string::npos) << c.name;
+    EXPECT_NE(out.find(c.night), std::string::npos) << c.name;
+    // The older snippets as patchPage with the four values gives them.
+    const std::string older =
+        patchPage(kPage, c.settings.hourMode, c.settings.brightness, c.settings.burnInDrift);
+    EXPECT_EQ(out.substr(0, older.size()), older) << c.name;
+    // Idempotent, reversible, and nothing else of the page changes.
+    EXPECT_EQ(patchPage(out, c.settings), out) << c.name;
+    EXPECT_EQ(patchPage(patchPage(out, c.name == std::string("off") ? on : off), c.settings), out)
+        << c.name;
+    EXPECT_TRUE(samePageApartFromPatch(out, kViewPage)) << c.name;
+  }
+  // A page without the snippets is patched as before.
+  EXPECT_EQ(patchPage(kPage, on), patchPage(kPage, on.hourMode, on.brightness, on.burnInDrift));
+  // An unclosed night snippet is left alone.
+  const std::string open = "nightDim: \"22";
+  EXPECT_EQ(patchPage(open, on), open);
+}
+
 TEST(SamePageApartFromPatch, IgnoresOnlyThePatchedSnippets) {
   const std::string patched = patchPage(kPage, "24小时", 42, true);
   EXPECT_TRUE(samePageApartFromPatch(patched, kPage));

@@ -115,11 +115,13 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     ++sceneQueries;
     return scene;
   }
+  PowerStatus powerStatus() override { return power; }
 
   int lastHotkeyId = 0;
   // Other programs' windows as the guard sees them; nothing full-screen.
   FullScreenScene scene;
   int sceneQueries = 0;
+  PowerStatus power;  // on the mains
   std::optional<int> pendingCapture;
   bool loadCheckPending = false;
 
@@ -541,6 +543,30 @@ TEST_F(ScreensaverControlTest, AProgramKeepingTheDisplayOnHoldsTheIdleEntryLikeF
   tick();
   EXPECT_FALSE(state.screensaverActive) << "the idle time counts from 0";
   tick();
+  EXPECT_TRUE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, OnBatteryTheIdleEntryWaitsButTheManualEntriesDoNot) {
+  settings.holdOnBattery = true;
+  steps.power = {0, 1};  // unplugged
+  tick(5);
+  EXPECT_FALSE(state.screensaverActive);
+  EXPECT_EQ(control.monitor().idleTicks(), 0);
+  for (EntryPath path : {EntryPath::kTrayDoubleClick, EntryPath::kTrayMenu, EntryPath::kHotkey}) {
+    control.requestEntry(path);
+    EXPECT_TRUE(state.screensaverActive) << static_cast<int>(path);
+    control.leave(LeavePath::kMotion);
+  }
+  steps.power = {1, 8};  // plugged in again
+  tick();
+  EXPECT_FALSE(state.screensaverActive) << "the idle time counts from 0";
+  tick();
+  EXPECT_TRUE(state.screensaverActive);
+}
+
+TEST_F(ScreensaverControlTest, OnBatteryWithTheSettingOffTheClockComesAsEver) {
+  steps.power = {0, 1};
+  tick(2);
   EXPECT_TRUE(state.screensaverActive);
 }
 

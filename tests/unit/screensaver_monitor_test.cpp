@@ -36,19 +36,28 @@ std::vector<TickOutcome> activeTicks(ActivityMonitor& monitor, const std::vector
   return outcomes;
 }
 
-TEST(ActivityMonitor, OnlyHorizontalJumpsOfAtLeast36PixelsScore) {
+TEST(ActivityMonitor, JumpsOfAtLeast36PixelsAlongEitherAxisScore) {
   const struct {
     int dx;
+    int dy;
     bool scores;
-  } cases[] = {{0, false}, {1, false},  {35, false}, {-35, false},
-               {36, true}, {-36, true}, {400, true}, {-1000, true}};
+  } cases[] = {
+      {0, 0, false},   {1, 0, false},   {0, 1, false},    {35, 0, false},
+      {0, -35, false}, {35, 35, false}, {-35, 35, false}, {36, 0, true},
+      {-36, 0, true},  {0, 36, true},   {0, -36, true},   {36, 35, true},
+      {35, -36, true}, {0, 900, true},  {-1000, 0, true}, {400, -400, true},
+  };
   for (const auto& c : cases) {
     ActivityMonitor monitor;
     monitor.setReference({500, 300});
-    activeTicks(monitor, {500 + c.dx});
-    EXPECT_EQ(monitor.motionScore() > 0.5, c.scores) << c.dx;
+    StillCursor cursor;
+    cursor.at = {500 + c.dx, 300 + c.dy};
+    monitor.tick(true, {}, cursor);
+    EXPECT_EQ(monitor.motionScore() > 0.5, c.scores) << c.dx << "," << c.dy;
     // A small move leaves the reference where it was, a jump moves it.
-    EXPECT_EQ(monitor.referenceCursor().x, c.scores ? 500 + c.dx : 500) << c.dx;
+    const CursorPoint expected = c.scores ? cursor.at : CursorPoint{500, 300};
+    EXPECT_EQ(monitor.referenceCursor().x, expected.x) << c.dx << "," << c.dy;
+    EXPECT_EQ(monitor.referenceCursor().y, expected.y) << c.dx << "," << c.dy;
   }
 }
 
@@ -99,44 +108,39 @@ TEST(ActivityMonitor, LeavesWhenJumpsComeCloseTogether) {
   }
 }
 
-TEST(ActivityMonitor, VerticalMotionNeverCounts) {
-  // Active: large vertical jumps never score.
-  ActivityMonitor active;
-  active.setReference({500, 0});
+TEST(ActivityMonitor, VerticalJumpsTakeTheClockDown) {
+  ActivityMonitor monitor;
+  monitor.setReference({500, 0});
   StillCursor cursor;
-  for (int i = 0; i < 10; ++i) {
-    cursor.at = {500, (i % 2) * 900};
-    EXPECT_EQ(active.tick(true, {}, cursor), TickOutcome::kNothing);
-  }
-  EXPECT_EQ(active.motionScore(), 0.0);
-
-  // Idle: the count keeps growing and the clock comes up.
-  ActivityMonitor idle;
-  idle.setReference({500, 0});
-  const AppSettings three = threshold(true, 3);
   std::vector<TickOutcome> outcomes;
-  for (int i = 0; i < 3; ++i) {
-    cursor.at = {500, 100 * i + 100};
-    outcomes.push_back(idle.tick(false, three, cursor));
+  for (int y : {40, 80, 120, 160}) {
+    cursor.at = {500, y};
+    outcomes.push_back(monitor.tick(true, {}, cursor));
   }
-  EXPECT_EQ(outcomes,
-            (std::vector{TickOutcome::kNothing, TickOutcome::kNothing, TickOutcome::kEnter}));
+  EXPECT_EQ(outcomes, (std::vector{TickOutcome::kNothing, TickOutcome::kNothing,
+                                   TickOutcome::kNothing, TickOutcome::kLeave}));
 }
 
-TEST(ActivityMonitor, AnyHorizontalChangeRestartsTheIdleCount) {
-  ActivityMonitor monitor;
-  monitor.setReference({500, 300});
-  StillCursor cursor;
-  cursor.at = {500, 300};
-  const AppSettings five = threshold(true, 5);
-  for (int i = 0; i < 4; ++i) monitor.tick(false, five, cursor);
-  EXPECT_EQ(monitor.idleTicks(), 4);
-  cursor.at = {501, 300};
-  EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kNothing);
-  EXPECT_EQ(monitor.idleTicks(), 0);
-  // The moved position is the new reference: stillness counts from there.
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kNothing);
-  EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kEnter);
+TEST(ActivityMonitor, AnyChangeOfPositionRestartsTheIdleCount) {
+  const struct {
+    int dx;
+    int dy;
+  } moves[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {3, -2}};
+  for (const auto& m : moves) {
+    ActivityMonitor monitor;
+    monitor.setReference({500, 300});
+    StillCursor cursor;
+    cursor.at = {500, 300};
+    const AppSettings five = threshold(true, 5);
+    for (int i = 0; i < 4; ++i) monitor.tick(false, five, cursor);
+    EXPECT_EQ(monitor.idleTicks(), 4);
+    cursor.at = {500 + m.dx, 300 + m.dy};
+    EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kNothing) << m.dx << "," << m.dy;
+    EXPECT_EQ(monitor.idleTicks(), 0) << m.dx << "," << m.dy;
+    // The moved position is the new reference: stillness counts from there.
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kNothing);
+    EXPECT_EQ(monitor.tick(false, five, cursor), TickOutcome::kEnter) << m.dx << "," << m.dy;
+  }
 }
 
 TEST(ActivityMonitor, ButtonsWheelAndKeysRestartTheIdleCount) {

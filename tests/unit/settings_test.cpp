@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "config/settings.h"
 #include "config/settings_store.h"
@@ -93,6 +97,38 @@ TEST(Hex, RoundTripsAndRejectsWhatIsNotHex) {
   }
 }
 
+TEST(TimeOfDay, ReadsHoursAndMinutesOfADayAndNothingElse) {
+  const struct {
+    std::string_view text;
+    std::optional<int> minutes;
+  } cases[] = {
+      {"00:00", 0},
+      {"07:00", 420},
+      {"7:05", 425},
+      {"22:00", 1320},
+      {"23:59", 1439},
+      {"24:00", std::nullopt},
+      {"12:60", std::nullopt},
+      {"", std::nullopt},
+      {"1200", std::nullopt},
+      {"12:5", std::nullopt},
+      {"12:345", std::nullopt},
+      {"123:00", std::nullopt},
+      {":30", std::nullopt},
+      {"ab:cd", std::nullopt},
+      {" 12:00", std::nullopt},
+      {"12:00 ", std::nullopt},
+      {"-1:00", std::nullopt},
+      {"１２:００", std::nullopt},
+      {"12：00", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseTimeOfDay(c.text), c.minutes) << c.text;
+  for (int minutes : {0, 5, 420, 1320, 1439}) {
+    EXPECT_EQ(parseTimeOfDay(formatTimeOfDay(minutes)), minutes) << formatTimeOfDay(minutes);
+  }
+  EXPECT_EQ(formatTimeOfDay(425), "07:05");
+}
+
 class SettingsStoreTest : public ::testing::Test {
  protected:
   FakeSettingsFile file;
@@ -117,6 +153,11 @@ TEST_F(SettingsStoreTest, FirstRunWritesTheEightKeysInOrderAndKeepsDefaults) {
   EXPECT_FALSE(settings.customThresholdEnabled);
   EXPECT_TRUE(settings.fullScreenDoNotDisturb);
   EXPECT_FALSE(settings.burnInDrift);
+  EXPECT_EQ(settings.nightStart, 22 * 60);
+  EXPECT_EQ(settings.nightEnd, 7 * 60);
+  EXPECT_EQ(settings.nightBrightness, 30);
+  EXPECT_FALSE(settings.dateLine || settings.nightDim || settings.otherMonitorsBlack ||
+               settings.holdOnBattery);
 }
 
 TEST_F(SettingsStoreTest, MissingOrEmptyBrightnessWritesNinetyAndTwelveHours) {
@@ -247,6 +288,70 @@ TEST_F(SettingsStoreTest, DriftFlagReadsAsOffWhileAbsentAndIsNeverWrittenByAnyRe
   settings.burnInDrift = true;
   store.readDisplaySettings(settings);
   EXPECT_FALSE(settings.burnInDrift);
+}
+
+TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnreadable) {
+  using Lines = std::vector<std::pair<std::string, std::string>>;
+  AppSettings on;
+  on.dateLine = on.nightDim = on.otherMonitorsBlack = on.holdOnBattery = true;
+  on.nightStart = 23 * 60 + 30;
+  on.nightEnd = 6 * 60 + 15;
+  on.nightBrightness = 55;
+  const struct {
+    const char* name;
+    Lines lines;
+    AppSettings expected;
+  } cases[] = {
+      {"absent", {}, AppSettings{}},
+      {"all set",
+       {{"显示日期", "真"},
+        {"夜间调暗", "真"},
+        {"夜间开始", "23:30"},
+        {"夜间结束", "6:15"},
+        {"夜间亮度", "55"},
+        {"其他显示器", "黑屏"},
+        {"电池时不启动", "真"}},
+       on},
+      {"unreadable",
+       {{"显示日期", "1"},
+        {"夜间调暗", "true"},
+        {"夜间开始", "25:00"},
+        {"夜间结束", "早上"},
+        {"夜间亮度", ""},
+        {"其他显示器", "black"},
+        {"电池时不启动", "是"}},
+       AppSettings{}},
+  };
+  for (const auto& c : cases) {
+    for (const bool displayOnly : {false, true}) {
+      file = FakeSettingsFile{};
+      file.present = true;
+      file.lines = c.lines;
+      file.lines.emplace_back("屏保亮度", "90");
+      settings = on;
+      settings.dateLine = !c.expected.dateLine;
+      if (displayOnly) {
+        store.readDisplaySettings(settings);
+      } else {
+        store.loadOrCreate(settings);
+      }
+      EXPECT_EQ(settings.dateLine, c.expected.dateLine) << c.name << displayOnly;
+      EXPECT_EQ(settings.nightDim, c.expected.nightDim) << c.name << displayOnly;
+      EXPECT_EQ(settings.nightStart, c.expected.nightStart) << c.name << displayOnly;
+      EXPECT_EQ(settings.nightEnd, c.expected.nightEnd) << c.name << displayOnly;
+      EXPECT_EQ(settings.nightBrightness, c.expected.nightBrightness) << c.name << displayOnly;
+      EXPECT_EQ(settings.otherMonitorsBlack, c.expected.otherMonitorsBlack)
+          << c.name << displayOnly;
+      EXPECT_EQ(settings.holdOnBattery, c.expected.holdOnBattery) << c.name << displayOnly;
+      EXPECT_TRUE(file.writes.empty()) << c.name;
+    }
+  }
+  // A night level out of its range is brought into it.
+  for (const auto& [text, level] : {std::pair{"0", 10}, {"5", 10}, {"100", 100}, {"250", 100}}) {
+    file.lines = {{"屏保亮度", "90"}, {"夜间亮度", text}};
+    store.loadOrCreate(settings);
+    EXPECT_EQ(settings.nightBrightness, level) << text;
+  }
 }
 
 TEST_F(SettingsStoreTest, PasswordReadingRules) {

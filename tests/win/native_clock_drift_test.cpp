@@ -55,7 +55,7 @@ TEST(NativeClockDrift, CardsMoveByThePathsOffsetOnlyWithTheDriftOn) {
     for (int attempt = 0; attempt < 3; ++attempt) {  // again if a minute turned meanwhile
       minute = minuteNow();
       RECT area{0, 0, kWidth, kHeight};
-      if (!view.create(host, area, {true, 1.2, true, drift})) return edge;
+      if (!view.create(host, area, {true, 1.2, true, drift, false, {}})) return edge;
       UpdateWindow(view.hwnd());
       pump();
       // Rows and columns across the card's straight edges, clear of the rounded corners.

@@ -164,10 +164,11 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
     }
     EXPECT_EQ(l.control->visible(), l.visible);
   }
-  EXPECT_EQ(c().tabs.count(), 3);
+  EXPECT_EQ(c().tabs.count(), 4);
   EXPECT_EQ(c().tabs.title(0), "基础设置");
   EXPECT_EQ(c().tabs.title(1), "附加设置");
-  EXPECT_EQ(c().tabs.title(2), "关于");
+  EXPECT_EQ(c().tabs.title(2), "显示");
+  EXPECT_EQ(c().tabs.title(3), "关于");
   EXPECT_EQ(c().passwordEdit.mask(), L'*');
 
   // What a first-run config.ini shows; opening writes nothing to it.
@@ -375,6 +376,63 @@ TEST_F(SettingsWindowTest, AGivenOwnerHoldsTheWindowAndIsDisabledUntilItCloses) 
     }
   }
   DestroyWindow(host);
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+TEST_F(SettingsWindowTest, TheDisplayTabShowsWhatTheFileHoldsAndWritesItsKeys) {
+  // The first run writes none of the tab's keys.
+  for (std::string_view key :
+       {"显示日期", "夜间调暗", "夜间开始", "夜间结束", "夜间亮度", "其他显示器", "电池时不启动"}) {
+    EXPECT_EQ(stored(key), "<absent>") << key;
+  }
+  store.writeSetting("夜间开始", "1:30");
+  store.writeSetting("其他显示器", "黑屏");
+  window.open();
+  EXPECT_EQ(c().tabs.title(2), "显示");
+  DisplayTab::Controls& d = window.displayTab().controls();
+  EXPECT_FALSE(d.dateBox.checked());
+  EXPECT_FALSE(d.nightBox.checked());
+  EXPECT_EQ(d.nightStart.text(), "01:30");
+  EXPECT_EQ(d.nightEnd.text(), "07:00");
+  EXPECT_EQ(d.nightSlider.position(), 30);
+  EXPECT_TRUE(d.nightSlider.disabled());
+  EXPECT_TRUE(d.monitorsSwitch.on());
+  EXPECT_EQ(stored("显示日期"), "<absent>") << "opening writes nothing";
+
+  click(d.dateBox);
+  EXPECT_EQ(stored("显示日期"), "真");
+  ASSERT_FALSE(services.patches.empty());
+  EXPECT_TRUE(services.patches.back().dateLine);
+  click(d.nightBox);
+  EXPECT_EQ(stored("夜间调暗"), "真");
+  EXPECT_FALSE(d.nightSlider.disabled());
+  key(d.nightSlider, VK_END);
+  EXPECT_EQ(stored("夜间亮度"), "100");
+  click(d.monitorsSwitch);
+  EXPECT_EQ(stored("其他显示器"), "时钟");
+  EXPECT_FALSE(settings.otherMonitorsBlack);
+  click(d.batteryBox);
+  EXPECT_EQ(stored("电池时不启动"), "真");
+  EXPECT_TRUE(settings.holdOnBattery);
+
+  // A time is stored as the box is left; a bad one is refused and replaced.
+  SetFocus(d.nightEnd.hwnd());
+  SendMessageW(d.nightEnd.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"6:45"));
+  SetFocus(d.dateBox.hwnd());
+  EXPECT_EQ(stored("夜间结束"), "06:45");
+  EXPECT_EQ(d.nightEnd.text(), "06:45");
+  SetFocus(d.nightStart.hwnd());
+  SendMessageW(d.nightStart.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"25:00"));
+  SetFocus(d.dateBox.hwnd());
+  EXPECT_EQ(services.messages,
+            std::vector<std::string>{"信息：|" + std::string(kNightTimeMessage)});
+  EXPECT_EQ(d.nightStart.text(), "01:30");
+  EXPECT_EQ(stored("夜间开始"), "1:30") << "the file keeps what it held";
 }
 
 }  // namespace

@@ -434,6 +434,26 @@ TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
+TEST_F(HostTest, WithOtherMonitorsBlackTheBackdropsGetNeitherAViewNorADrawnClock) {
+  settings_.otherMonitorsBlack = true;
+  for (const bool runtime : {false, true}) {
+    SCOPED_TRACE(runtime ? "with a runtime" : "drawn clock");
+    if (runtime) runtime_.install();
+    host_.createWebViews();
+    ASSERT_TRUE(clockWindow_.exists());
+    EXPECT_EQ(host_.clockWebView().empty(), !runtime);
+    EXPECT_EQ(drawnClock(clockWindow_.hwnd()) != nullptr, !runtime);
+    for (const WebViewRef& view : host_.backdropWebViews()) EXPECT_TRUE(view.empty());
+    EXPECT_EQ(testing::fakeViewWindow(firstBackdrop()), nullptr);
+    EXPECT_EQ(drawnClock(firstBackdrop()), nullptr);
+    EXPECT_TRUE(state_.pageLoaded);
+    host_.endWebViews();
+  }
+  // Only the clock's view was ever made.
+  EXPECT_FALSE(runtime_.has("view 2 created parent=TessalyBackdropWindow"));
+  EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
+}
+
 TEST_F(HostTest, UnseenEveryViewTurnsInvisibleAndSeenAgainVisible) {
   runtime_.install();
   host_.createWebViews();

@@ -1,0 +1,85 @@
+#include "settings/display_tab_logic.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tessaly {
+
+using D = DisplayControl;
+
+void DisplayTabLogic::load() {
+  store_.readViewExtras(settings_);
+  view_.setChecked(D::DateBox, settings_.dateLine);
+  view_.setChecked(D::BatteryBox, settings_.holdOnBattery);
+  view_.setChecked(D::NightBox, settings_.nightDim);
+  view_.setText(D::NightStartEdit, formatTimeOfDay(settings_.nightStart));
+  view_.setText(D::NightEndEdit, formatTimeOfDay(settings_.nightEnd));
+  view_.setPosition(D::NightSlider, settings_.nightBrightness);
+  view_.setChecked(D::OtherMonitorsSwitch, settings_.otherMonitorsBlack);
+  enableNightControls();
+}
+
+void DisplayTabLogic::enableNightControls() {
+  for (D control : {D::NightStartEdit, D::NightEndEdit, D::NightSlider}) {
+    view_.setDisabled(control, !settings_.nightDim);
+  }
+}
+
+void DisplayTabLogic::changed(DisplayControl control) {
+  switch (control) {
+    case D::DateBox:
+      settings_.dateLine = view_.checked(D::DateBox);
+      store_.writeSetting(keys::kDateLine, formatFlag(settings_.dateLine));
+      services_.patchClockPage(settings_);
+      break;
+    case D::BatteryBox:
+      settings_.holdOnBattery = view_.checked(D::BatteryBox);
+      store_.writeSetting(keys::kHoldOnBattery, formatFlag(settings_.holdOnBattery));
+      break;
+    case D::NightBox:
+      settings_.nightDim = view_.checked(D::NightBox);
+      store_.writeSetting(keys::kNightDim, formatFlag(settings_.nightDim));
+      enableNightControls();
+      services_.patchClockPage(settings_);
+      break;
+    case D::NightSlider:
+      settings_.nightBrightness =
+          std::clamp(view_.position(D::NightSlider), kMinNightBrightness, kMaxNightBrightness);
+      store_.writeSetting(keys::kNightBrightness, std::to_string(settings_.nightBrightness));
+      services_.patchClockPage(settings_);
+      break;
+    case D::OtherMonitorsSwitch:
+      settings_.otherMonitorsBlack = view_.checked(D::OtherMonitorsSwitch);
+      store_.writeSetting(keys::kOtherMonitors,
+                          settings_.otherMonitorsBlack ? kOtherMonitorsBlack : kOtherMonitorsClock);
+      break;
+    case D::NightStartEdit:
+    case D::NightEndEdit:
+      break;  // stored when the box is left
+  }
+}
+
+void DisplayTabLogic::focusLost(DisplayControl control) {
+  if (refusing_ || (control != D::NightStartEdit && control != D::NightEndEdit)) return;
+  const bool start = control == D::NightStartEdit;
+  int& minutes = start ? settings_.nightStart : settings_.nightEnd;
+  const std::optional<int> typed = parseTimeOfDay(view_.text(control));
+  if (!typed) {
+    refusing_ = true;
+    services_.showMessage(kNightTimeMessage, kMessageTitle);
+    refusing_ = false;
+    view_.setText(control, formatTimeOfDay(minutes));
+    return;
+  }
+  const std::string text = formatTimeOfDay(*typed);
+  view_.setText(control, text);
+  if (*typed == minutes &&
+      store_.readSetting(start ? keys::kNightStart : keys::kNightEnd) == text) {
+    return;  // nothing new: the file is left as it is
+  }
+  minutes = *typed;
+  store_.writeSetting(start ? keys::kNightStart : keys::kNightEnd, text);
+  services_.patchClockPage(settings_);
+}
+
+}  // namespace tessaly

@@ -1,0 +1,66 @@
+// What the settings window's 显示 tab does, apart from drawing it: the values
+// its controls show when the window opens and what each change stores. Like
+// the other tabs it writes config.ini at once and updates the in-memory
+// settings; the clock page is patched for what it shows.
+#pragma once
+
+#include <string_view>
+
+#include "config/settings_store.h"
+#include "settings/settings_window_logic.h"
+
+namespace tessaly {
+
+enum class DisplayControl {
+  DateBox,              // 显示日期
+  BatteryBox,           // 电池时不启动
+  NightBox,             // 夜间调暗
+  NightStartEdit,       // 夜间开始, HH:MM
+  NightEndEdit,         // 夜间结束, HH:MM
+  NightSlider,          // 夜间亮度
+  OtherMonitorsSwitch,  // 其他显示器: off 时钟, on 黑屏
+};
+
+inline constexpr SliderRange kNightBrightnessRange{kMinNightBrightness, kMaxNightBrightness};
+inline constexpr std::string_view kNightTimeMessage = "夜间时间须为 HH:MM，从 00:00 到 23:59。";
+
+class DisplayTabView {
+ public:
+  virtual ~DisplayTabView() = default;
+  virtual bool checked(DisplayControl control) = 0;
+  virtual void setChecked(DisplayControl control, bool checked) = 0;
+  virtual int position(DisplayControl control) = 0;
+  virtual void setPosition(DisplayControl control, int position) = 0;
+  virtual std::string text(DisplayControl control) = 0;
+  virtual void setText(DisplayControl control, std::string_view text) = 0;
+  virtual void setDisabled(DisplayControl control, bool disabled) = 0;
+};
+
+class DisplayTabLogic {
+ public:
+  DisplayTabLogic(SettingsStore& store, AppSettings& settings, DisplayTabView& view,
+                  SettingsServices& services)
+      : store_(store), settings_(settings), view_(view), services_(services) {}
+
+  // Reads the tab's keys from config.ini into memory and into the controls,
+  // so that they show what the file holds.
+  void load();
+  // A check box, the switch or the slider changed.
+  void changed(DisplayControl control);
+  // A time box lost the keyboard focus: a time of day is stored as HH:MM;
+  // any other text is refused with a message and the box shows the stored
+  // time again.
+  void focusLost(DisplayControl control);
+
+ private:
+  void enableNightControls();
+
+  SettingsStore& store_;
+  AppSettings& settings_;
+  DisplayTabView& view_;
+  SettingsServices& services_;
+  // The refusal's message is up: the focus it takes is no new edit.
+  bool refusing_ = false;
+};
+
+}  // namespace tessaly

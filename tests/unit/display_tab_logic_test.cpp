@@ -1,0 +1,169 @@
+// The 显示 tab without a window: what it shows on opening and what each
+// control's change stores and patches; times of day that are refused.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "config/settings_store.h"
+#include "fake_settings_file.h"
+#include "settings/display_tab_logic.h"
+
+namespace tessaly {
+namespace {
+
+using D = DisplayControl;
+using testing::FakeSettingsFile;
+using testing::FakeVault;
+
+class FakeView final : public DisplayTabView {
+ public:
+  struct State {
+    bool checked = false;
+    int position = 0;
+    std::string text;
+    bool disabled = false;
+  };
+  std::map<D, State> controls;
+
+  bool checked(D c) override { return controls[c].checked; }
+  void setChecked(D c, bool v) override { controls[c].checked = v; }
+  int position(D c) override { return controls[c].position; }
+  void setPosition(D c, int v) override { controls[c].position = v; }
+  std::string text(D c) override { return controls[c].text; }
+  void setText(D c, std::string_view v) override { controls[c].text = v; }
+  void setDisabled(D c, bool v) override { controls[c].disabled = v; }
+};
+
+class FakeServices final : public SettingsServices {
+ public:
+  std::vector<AppSettings> patches;
+  std::vector<std::string> messages;
+  void patchClockPage(const AppSettings& s) override { patches.push_back(s); }
+  AutostartOutcome applyAutostart(bool) override { return {}; }
+  void beginHotkeyCapture() override {}
+  void showMessage(std::string_view text, std::string_view) override {
+    messages.emplace_back(text);
+  }
+};
+
+class DisplayTabTest : public ::testing::Test {
+ protected:
+  DisplayTabTest() { file.present = true; }
+  FakeSettingsFile file;
+  FakeVault vault;
+  SettingsStore store{file, vault};
+  AppSettings settings;
+  FakeView view;
+  FakeServices services;
+  DisplayTabLogic logic{store, settings, view, services};
+};
+
+TEST_F(DisplayTabTest, OpensShowingWhatTheFileHoldsAndWritesNothing) {
+  logic.load();
+  EXPECT_FALSE(view.controls[D::DateBox].checked);
+  EXPECT_FALSE(view.controls[D::NightBox].checked);
+  EXPECT_EQ(view.controls[D::NightStartEdit].text, "22:00");
+  EXPECT_EQ(view.controls[D::NightEndEdit].text, "07:00");
+  EXPECT_EQ(view.controls[D::NightSlider].position, 30);
+  EXPECT_FALSE(view.controls[D::OtherMonitorsSwitch].checked);
+  EXPECT_TRUE(view.controls[D::NightSlider].disabled) << "night controls wait for 夜间调暗";
+
+  file.lines = {{"显示日期", "真"},    {"夜间调暗", "真"}, {"夜间开始", "1:30"},
+                {"夜间结束", "5:00"},  {"夜间亮度", "70"}, {"其他显示器", "黑屏"},
+                {"电池时不启动", "真"}};
+  logic.load();
+  EXPECT_TRUE(view.controls[D::DateBox].checked);
+  EXPECT_TRUE(view.controls[D::BatteryBox].checked);
+  EXPECT_TRUE(view.controls[D::NightBox].checked);
+  EXPECT_EQ(view.controls[D::NightStartEdit].text, "01:30");
+  EXPECT_EQ(view.controls[D::NightEndEdit].text, "05:00");
+  EXPECT_EQ(view.controls[D::NightSlider].position, 70);
+  EXPECT_TRUE(view.controls[D::OtherMonitorsSwitch].checked);
+  EXPECT_FALSE(view.controls[D::NightStartEdit].disabled);
+  EXPECT_TRUE(settings.otherMonitorsBlack && settings.holdOnBattery && settings.dateLine);
+  EXPECT_TRUE(file.writes.empty());
+}
+
+TEST_F(DisplayTabTest, EachChangeWritesItsKeyAndPatchesWhatThePageShows) {
+  logic.load();
+  const struct {
+    D control;
+    bool checked;
+    int position;
+    std::string write;
+    bool patches;
+  } cases[] = {
+      {D::DateBox, true, 0, "显示日期=真", true},
+      {D::DateBox, false, 0, "显示日期=假", true},
+      {D::NightBox, true, 0, "夜间调暗=真", true},
+      {D::NightSlider, false, 45, "夜间亮度=45", true},
+      {D::OtherMonitorsSwitch, true, 0, "其他显示器=黑屏", false},
+      {D::OtherMonitorsSwitch, false, 0, "其他显示器=时钟", false},
+      {D::BatteryBox, true, 0, "电池时不启动=真", false},
+  };
+  for (const auto& c : cases) {
+    file.writes.clear();
+    services.patches.clear();
+    view.controls[c.control].checked = c.checked;
+    view.controls[c.control].position = c.position;
+    logic.changed(c.control);
+    EXPECT_EQ(file.writes, std::vector<std::string>{c.write}) << c.write;
+    EXPECT_EQ(services.patches.size(), c.patches ? 1u : 0u) << c.write;
+  }
+  EXPECT_TRUE(settings.nightDim);
+  EXPECT_EQ(settings.nightBrightness, 45);
+  EXPECT_FALSE(view.controls[D::NightStartEdit].disabled);
+  EXPECT_TRUE(settings.holdOnBattery);
+  EXPECT_FALSE(settings.otherMonitorsBlack);
+}
+
+TEST_F(DisplayTabTest, TimesAreStoredWhenTheBoxIsLeftAndBadOnesRefused) {
+  const struct {
+    std::string typed;
+    std::string shown;   // the box afterwards
+    std::string stored;  // 夜间开始 afterwards; "" absent
+    bool refused;
+  } cases[] = {
+      {"23:30", "23:30", "23:30", false},
+      {"6:05", "06:05", "06:05", false},
+      {"00:00", "00:00", "00:00", false},
+      {"24:00", "22:00", "", true},
+      {"12:60", "22:00", "", true},
+      {"2200", "22:00", "", true},
+      {"", "22:00", "", true},
+      {"晚上十点", "22:00", "", true},
+  };
+  for (const auto& c : cases) {
+    file.lines.clear();
+    file.writes.clear();
+    services.messages.clear();
+    services.patches.clear();
+    settings = AppSettings{};
+    logic.load();
+    view.controls[D::NightStartEdit].text = c.typed;
+    logic.changed(D::NightStartEdit);
+    EXPECT_TRUE(file.writes.empty()) << c.typed << ": nothing while typing";
+    logic.focusLost(D::NightStartEdit);
+    EXPECT_EQ(view.controls[D::NightStartEdit].text, c.shown) << c.typed;
+    EXPECT_EQ(file.value("夜间开始").value_or(""), c.stored) << c.typed;
+    EXPECT_EQ(services.messages, c.refused
+                                     ? std::vector<std::string>{std::string(kNightTimeMessage)}
+                                     : std::vector<std::string>{})
+        << c.typed;
+    EXPECT_EQ(services.patches.size(), c.refused ? 0u : 1u) << c.typed;
+    if (!c.refused) {
+      EXPECT_EQ(formatTimeOfDay(settings.nightStart), c.stored);
+    }
+  }
+  // Leaving a box unchanged stores nothing.
+  file.lines = {{"夜间结束", "07:00"}};
+  file.writes.clear();
+  logic.load();
+  logic.focusLost(D::NightEndEdit);
+  EXPECT_TRUE(file.writes.empty());
+}
+
+}  // namespace
+}  // namespace tessaly
