@@ -4,6 +4,8 @@
 #include "display/covered_win.h"
 
 #include "app/paths_win.h"
+#include "base/log_win.h"
+#include "clock/component_library_win.h"
 #include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
 
@@ -70,6 +72,7 @@ void WebViewHost::createWebViews() {
   if (!clockWindow_.exists()) clockWindow_.create();
   if (entry != entry_) return;  // left while it was made: it goes here, unused
   environment_ = std::move(environment);
+  logRuntime();
   if (environment_.empty()) {
     showNativeClocks();
     return;
@@ -112,6 +115,20 @@ void WebViewHost::createWebViews() {
     made.navigate(address);
     *view = std::move(made);
     ++view;
+  }
+}
+
+void WebViewHost::logRuntime() {
+  std::string found = environment_.empty() ? std::string() : environment_.browserVersion();
+  if (!environment_.empty() && found.empty()) found = "(version unknown)";
+  if (!loggedRuntime_.empty() && found == loggedRuntime_.substr(1)) return;
+  loggedRuntime_ = "=" + found;
+  if (!found.empty()) {
+    logLine("web view runtime " + found);
+  } else {
+    logLine(component::checkRuntime()
+                ? "web view runtime installed but its environment failed: the drawn clock"
+                : "web view runtime: none, the drawn clock");
   }
 }
 

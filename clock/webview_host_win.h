@@ -87,6 +87,8 @@ class WebViewHost {
   void onClockWebViewCreated(const edgeview_Ref* lent);
   // The clock without a runtime; it counts as the loaded page.
   void showNativeClocks();
+  // Logs the runtime this entry found when it is not the one logged last.
+  void logRuntime();
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
 
@@ -106,6 +108,7 @@ class WebViewHost {
   ClockHandler clockHandler_;
   BackdropHandler backdropHandler_;
   EnvironmentRef environment_;
+  std::string loggedRuntime_;
   WebViewRef clockWebView_;
   std::vector<WebViewRef> backdropWebViews_;
   NativeClockView clockNativeClock_;

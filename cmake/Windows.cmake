@@ -1,7 +1,7 @@
 # Windows build: the program, its web view component and the Wine-run tests.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00)
 
-set(WIN32_LIBS user32 gdi32 shell32 advapi32 crypt32 comctl32 ole32 oleaut32 uuid msimg32 shlwapi powrprof wtsapi32)
+set(WIN32_LIBS user32 gdi32 shell32 advapi32 crypt32 comctl32 ole32 oleaut32 uuid msimg32 shlwapi powrprof wtsapi32 shcore)
 
 add_library(tessaly_shell STATIC ${WIN32_SOURCES})
 target_include_directories(tessaly_shell PUBLIC ${CMAKE_SOURCE_DIR})

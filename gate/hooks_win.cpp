@@ -1,15 +1,22 @@
 #include "gate/hooks_win.h"
 
+#include <string>
+
+#include "base/log_win.h"
 #include "gate/hook_events.h"
 #include "gate/key_gate.h"
 
 namespace tessaly {
 
 void InputHooks::install() {
+  const bool again = mouseHook_ || keyboardHook_;
   remove();
   installed_ = this;
   mouseHook_.reset(SetWindowsHookExW(WH_MOUSE_LL, &InputHooks::mouseProc, nullptr, 0));
+  if (!mouseHook_) logLine("mouse hook refused, error " + std::to_string(GetLastError()));
   keyboardHook_.reset(SetWindowsHookExW(WH_KEYBOARD_LL, &InputHooks::keyboardProc, nullptr, 0));
+  if (!keyboardHook_) logLine("keyboard hook refused, error " + std::to_string(GetLastError()));
+  if (again && mouseHook_ && keyboardHook_) logLine("input hooks installed again");
 }
 
 void InputHooks::remove() {

@@ -13,6 +13,32 @@ constexpr unsigned kStopped = 0;
 constexpr unsigned kLoadCheckWait = 3000;
 // Lets the captured key's own events pass before the hotkey is registered.
 constexpr unsigned kCaptureWait = 110;
+
+std::string_view entryName(EntryPath path) {
+  switch (path) {
+    case EntryPath::kIdle:
+      return "idle";
+    case EntryPath::kTrayDoubleClick:
+      return "tray icon double-click";
+    case EntryPath::kTrayMenu:
+      return "tray menu";
+    case EntryPath::kHotkey:
+      return "hotkey";
+  }
+  return "?";
+}
+
+std::string_view leaveName(LeavePath path) {
+  switch (path) {
+    case LeavePath::kMotion:
+      return "motion";
+    case LeavePath::kPassword:
+      return "password";
+    case LeavePath::kHotkey:
+      return "hotkey";
+  }
+  return "?";
+}
 }  // namespace
 
 ScreensaverControl::ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags,
@@ -38,6 +64,7 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 }
 
 void ScreensaverControl::enter(EntryPath path) {
+  steps_.log(std::string("entry: ").append(entryName(path)));
   rereadPasswordSwitch();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
@@ -60,6 +87,7 @@ void ScreensaverControl::enter(EntryPath path) {
 }
 
 void ScreensaverControl::leave(LeavePath path) {
+  steps_.log(std::string("leave: ").append(leaveName(path)));
   steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
   if (path == LeavePath::kHotkey) {
@@ -158,8 +186,14 @@ void ScreensaverControl::tick() {
 // Only the idle entry is held back; the manual entries never look here.
 bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
-  return idleVerdict(presence_, settings_.fullScreenDoNotDisturb,
-                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold;
+  const std::string_view reason = holdBackReason(presence_, settings_.fullScreenDoNotDisturb,
+                                                 [this] { return steps_.fullScreenScene(); });
+  if (reason != heldBackFor_) {
+    if (!heldBackFor_.empty()) steps_.log("hold-back ends: " + heldBackFor_);
+    if (!reason.empty()) steps_.log(std::string("hold-back starts: ").append(reason));
+    heldBackFor_ = reason;
+  }
+  return !reason.empty();
 }
 
 void ScreensaverControl::sessionChanged(SessionEvent event) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <random>
+#include <string>
+#include <string_view>
 
 #include "config/settings.h"
 #include "config/settings_store.h"
@@ -65,6 +67,8 @@ class ScreensaverSteps : public CursorSource {
   virtual void keepPromptInFront() {}
   // Closes an open prompt without an entry: neither accepted nor refused.
   virtual void closePasswordPrompt() {}
+  // One line of tessaly.log.
+  virtual void log(std::string_view) {}
 };
 
 class ScreensaverControl {
@@ -148,6 +152,7 @@ class ScreensaverControl {
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.
   bool closeOffered_ = false;
+  std::string heldBackFor_;  // the hold-back reason last logged, empty for none
   Presence presence_;
   std::minstd_rand random_{std::random_device{}()};
 };

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include "base/log_win.h"
 #include "base/one_shot_timer_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
@@ -80,6 +81,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
   void closePasswordPrompt() override { host_.closePasswordPrompt(); }
+  void log(std::string_view line) override { logLine(line); }
 
   // InputHooks::Listener
   void pointerActivity() override;
