@@ -4,6 +4,7 @@
 #include "display/covered_win.h"
 
 #include "app/paths_win.h"
+#include "base/log_format.h"
 #include "base/log_win.h"
 #include "clock/component_library_win.h"
 #include "nativeclock/flip_clock_model.h"
@@ -90,9 +91,17 @@ void WebViewHost::createWebViews() {
   // A new entry inside the wait makes its own clock view; ours, coming after
   // it, must still find itself out of date.
   const unsigned outerClockViewEntry = std::exchange(clockViewEntry_, entry);
-  ours.createWebView(creation, clockHandler_);
+  bool clockViewMade = false;
+  {
+    const WebViewRef made = ours.createWebView(creation, clockHandler_);
+    clockViewMade = !made.empty();
+  }
   clockViewEntry_ = outerClockViewEntry;
   if (entry != entry_) return;
+  if (!clockViewMade) {
+    logLine("the clock's web view failed, " + hresultText(component::lastCreationError()) +
+            ": the loading screen stays");
+  }
 
   // Each backdrop's view replaces the one it had; the window's outer size.
   const std::string address = pageAddressOf(clockPagePath());
@@ -123,12 +132,14 @@ void WebViewHost::logRuntime() {
   if (!environment_.empty() && found.empty()) found = "(version unknown)";
   if (!loggedRuntime_.empty() && found == loggedRuntime_.substr(1)) return;
   loggedRuntime_ = "=" + found;
+  const long error = component::lastCreationError();
   if (!found.empty()) {
     logLine("web view runtime " + found);
+  } else if (error != 0) {
+    logLine("web view runtime failed to start, " + hresultText(error) + ": the drawn clock");
   } else {
-    logLine(component::checkRuntime()
-                ? "web view runtime installed but its environment failed: the drawn clock"
-                : "web view runtime: none, the drawn clock");
+    logLine(component::checkRuntime() ? "web view runtime failed to start: the drawn clock"
+                                      : "web view runtime: none, the drawn clock");
   }
 }
 

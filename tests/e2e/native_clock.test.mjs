@@ -3,6 +3,7 @@
 // again; and that a working runtime gets the page, not this clock.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -121,9 +122,10 @@ test('without a runtime the program draws the clock: the time, 24 hours, brightn
 // What the program shows with a runtime that fails at one step or another.
 test('a runtime whose environment fails gets the drawn clock; one whose web view fails keeps the loading screen',
   { skip: !haveRuntime() }, async () => {
+    // The log names each failure with the runtime's HRESULT.
     const cases = [
-      { config: 'environment=fail', clock: true },
-      { config: 'controller=fail', clock: false },
+      { config: 'environment=fail', clock: true, logged: 'web view runtime failed to start, 0x80070002: the drawn clock' },
+      { config: 'controller=fail', clock: false, logged: "the clock's web view failed, 0x80004005: the loading screen stays" },
     ];
     for (const c of cases) {
       const s = await Session.start(display, { launch: false });
@@ -142,6 +144,8 @@ test('a runtime whose environment fails gets the drawn clock; one whose web view
           return (c.clock ? p.card > 20 : p.label > 150) && p;
         }, { what: c.clock ? 'the drawn clock' : 'the loading label' });
         if (!c.clock) assert.ok(seen.card < 5, `${c.config}: no card under the loading screen`);
+        const log = fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
+        assert.ok(log.includes(c.logged), `${c.logged} in\n${log}`);
       } finally {
         await s.close();
       }
