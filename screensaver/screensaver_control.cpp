@@ -64,7 +64,7 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 }
 
 void ScreensaverControl::enter(EntryPath path) {
-  steps_.log(std::string("entry: ").append(entryName(path)));
+  steps_.writeLog(std::string("entry: ").append(entryName(path)));
   rereadPasswordSwitch();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
@@ -87,7 +87,7 @@ void ScreensaverControl::enter(EntryPath path) {
 }
 
 void ScreensaverControl::leave(LeavePath path) {
-  steps_.log(std::string("leave: ").append(leaveName(path)));
+  steps_.writeLog(std::string("leave: ").append(leaveName(path)));
   steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
   if (path == LeavePath::kHotkey) {
@@ -189,8 +189,8 @@ bool ScreensaverControl::idleHeldBack() {
   const std::string_view reason = holdBackReason(presence_, settings_.fullScreenDoNotDisturb,
                                                  [this] { return steps_.fullScreenScene(); });
   if (reason != heldBackFor_) {
-    if (!heldBackFor_.empty()) steps_.log("hold-back ends: " + heldBackFor_);
-    if (!reason.empty()) steps_.log(std::string("hold-back starts: ").append(reason));
+    if (!heldBackFor_.empty()) steps_.writeLog("hold-back ends: " + heldBackFor_);
+    if (!reason.empty()) steps_.writeLog(std::string("hold-back starts: ").append(reason));
     heldBackFor_ = reason;
   }
   return !reason.empty();

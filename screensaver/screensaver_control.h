@@ -68,7 +68,7 @@ class ScreensaverSteps : public CursorSource {
   // Closes an open prompt without an entry: neither accepted nor refused.
   virtual void closePasswordPrompt() {}
   // One line of tessaly.log.
-  virtual void log(std::string_view) {}
+  virtual void writeLog(std::string_view) {}
 };
 
 class ScreensaverControl {

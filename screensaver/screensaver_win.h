@@ -81,7 +81,7 @@ class Screensaver final : private ScreensaverSteps, private InputHooks::Listener
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
   void closePasswordPrompt() override { host_.closePasswordPrompt(); }
-  void log(std::string_view line) override { logLine(line); }
+  void writeLog(std::string_view line) override { logLine(line); }
 
   // InputHooks::Listener
   void pointerActivity() override;
