@@ -1,10 +1,7 @@
 #include "settings/settings_window_win.h"
 
-#include <shellapi.h>
-
 #include <utility>
 
-#include "base/log_win.h"
 #include "base/text_win.h"
 #include "clock/clock_page_win.h"
 #include "base/pump_win.h"
@@ -222,14 +219,12 @@ void SettingsWindow::createControls() {
   c.aboutLine.create(about, at({173, 74, 232, 25}), "一款简约的时钟屏保软件");
   c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
-  c.openLogButton.create(about, at({360, 26, 80, 26}), "打开日志");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,    &c.passwordEdit,
-           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,  &c.hour24Caption,
-           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
-           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,    &c.aboutLine,
-           &c.creditLeft,        &c.creditRight,    &c.openLogButton,  &c.burnInBox}) {
+           &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
+           &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
+           &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
+           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.burnInBox}) {
     control->setFont(fonts_.text.get());
   }
   c.title.setFont(fonts_.title.get());
@@ -262,13 +257,6 @@ void SettingsWindow::connectEvents() {
   for (const auto& [button, name] : clicks) {
     button->onClick = [this, name = name] { logic_.handle(name, E::Clicked); };
   }
-  // The folder, not the file: it opens also before anything was logged, and
-  // shows tessaly.old.log beside it.
-  c.openLogButton.onClick = [] {
-    const std::wstring folder = logFolder();
-    if (!folder.empty())
-      ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-  };
   c.passwordEdit.onFocusLost = [this] {
     if (!closing_) logic_.handle(C::PasswordEdit, E::FocusLost);
   };

@@ -81,7 +81,6 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label aboutLine;            // 标签EX6
     Label creditLeft;           // 标签EX4
     Label creditRight;          // 标签EX5
-    Button openLogButton;       // 打开日志: the folder of tessaly.log
   };
 
   // The program's window: its changes reach the clock page, the registry and
