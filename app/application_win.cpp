@@ -1,5 +1,6 @@
 #include "app/application_win.h"
 
+#include "base/log_win.h"
 #include "base/text_win.h"
 
 #include "clock/clock_page_win.h"
@@ -45,6 +46,7 @@ void Application::startUp() {
     SetWindowPos(backdrop.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   }
+  logLine("entry: start-up");
   createWebViews();
   SetWindowPos(clockWindow_.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -6,12 +6,32 @@
 
 #include "app/application_win.h"
 #include "app/paths_win.h"
+#include "app/start_log_win.h"
 #include "base/text_win.h"
+#include "config/profile_file_win.h"
 #include "scr/preview_window_win.h"
 #include "scr/saver_show_win.h"
 #include "scr/scr_arguments.h"
 #include "scr/settings_only_win.h"
 #include "scr/tray_clock_win.h"
+
+namespace {
+const char* runName(tessaly::RunMode mode) {
+  switch (mode) {
+    case tessaly::RunMode::Show:
+      return "Tessaly.scr /s";
+    case tessaly::RunMode::Preview:
+      return "Tessaly.scr /p";
+    case tessaly::RunMode::Configure:
+      return "Tessaly.scr /c";
+    case tessaly::RunMode::Refused:
+      return "Tessaly.scr, arguments refused";
+    case tessaly::RunMode::Tray:
+      break;
+  }
+  return "tessaly.exe";
+}
+}  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   // Libraries loaded by bare name come from the program's folder and System32
@@ -22,6 +42,12 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   InitCommonControlsEx(&icc);
   using namespace tessaly;
   const RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
+  // tessaly.log lives beside the config.ini this run uses; the runs that only
+  // read take it from where they read it.
+  const bool readsOnly = request.mode == RunMode::Show || request.mode == RunMode::Preview ||
+                         request.mode == RunMode::Refused;
+  logBesideConfig(readsOnly ? ProfileFile::readOnly().path() : ProfileFile().path());
+  logStart(runName(request.mode));
   switch (request.mode) {
     case RunMode::Show: {
       // The tray program's clock is already up: one clock is enough.

@@ -12,7 +12,11 @@ namespace tessaly {
 // before it is set are dropped.
 void setLogFolder(const std::wstring& folder) noexcept;
 
-// Appends one line (UTF-8) with the local time in front.
+// The folder set, empty before.
+std::wstring logFolder();
+
+// Appends one line (UTF-8) with the local time in front. At the size limit
+// (log_format.h) the file is first renamed tessaly.old.log.
 void logLine(std::string_view utf8) noexcept;
 
 }  // namespace tessaly

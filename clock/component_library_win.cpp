@@ -76,6 +76,11 @@ void memFree(void* text) {
   f(text);
 }
 
+long lastCreationError() {
+  static const auto f = exported<edgeview_LastCreationErrorFn>("edgeview_LastCreationError");
+  return f();
+}
+
 bool checkRuntime() {
   static const auto f = exported<edgeview_CheckRuntimeFn>("edgeview_CheckRuntime");
   return f() != 0;

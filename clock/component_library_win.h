@@ -47,6 +47,9 @@ void objectRelease(edgeview_Object* handle, int classIndex);
 void objectAddRef(edgeview_Object* handle, int classIndex);
 void memFree(void* text);
 bool checkRuntime();
+// The HRESULT the last environment or web view creation failed with; 0 when it
+// succeeded or found no runtime.
+long lastCreationError();
 }  // namespace component
 
 }  // namespace tessaly

@@ -4,6 +4,9 @@
 #include "display/covered_win.h"
 
 #include "app/paths_win.h"
+#include "base/log_format.h"
+#include "base/log_win.h"
+#include "clock/component_library_win.h"
 #include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
 
@@ -67,6 +70,7 @@ void WebViewHost::createWebViews() {
   if (!clockWindow_.exists()) clockWindow_.create();
   if (entry != entry_) return;  // left while it was made: it goes here, unused
   environment_ = std::move(environment);
+  logRuntime();
   if (environment_.empty()) {
     showNativeClocks();
     return;
@@ -84,9 +88,17 @@ void WebViewHost::createWebViews() {
   // A new entry inside the wait makes its own clock view; ours, coming after
   // it, must still find itself out of date.
   const unsigned outerClockViewEntry = std::exchange(clockViewEntry_, entry);
-  ours.createWebView(creation, clockHandler_);
+  bool clockViewMade = false;
+  {
+    const WebViewRef made = ours.createWebView(creation, clockHandler_);
+    clockViewMade = !made.empty();
+  }
   clockViewEntry_ = outerClockViewEntry;
   if (entry != entry_) return;
+  if (!clockViewMade) {
+    logLine("the clock's web view failed, " + hresultText(component::lastCreationError()) +
+            ": the loading screen stays");
+  }
 
   // Each backdrop's view replaces the one it had; the window's outer size.
   // With 其他显示器=黑屏 the backdrops stay plain black: no view, so no browser
@@ -119,6 +131,22 @@ void WebViewHost::createWebViews() {
     made.navigate(address);
     *view = std::move(made);
     ++view;
+  }
+}
+
+void WebViewHost::logRuntime() {
+  std::string found = environment_.empty() ? std::string() : environment_.browserVersion();
+  if (!environment_.empty() && found.empty()) found = "(version unknown)";
+  if (!loggedRuntime_.empty() && found == loggedRuntime_.substr(1)) return;
+  loggedRuntime_ = "=" + found;
+  const long error = component::lastCreationError();
+  if (!found.empty()) {
+    logLine("web view runtime " + found);
+  } else if (error != 0) {
+    logLine("web view runtime failed to start, " + hresultText(error) + ": the drawn clock");
+  } else {
+    logLine(component::checkRuntime() ? "web view runtime failed to start: the drawn clock"
+                                      : "web view runtime: none, the drawn clock");
   }
 }
 

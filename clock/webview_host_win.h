@@ -97,6 +97,8 @@ class WebViewHost {
   void showNativeClocks();
   // The view fills `window`'s client area, rasterized at `dpi`.
   static void fitToWindow(const WebViewRef& view, HWND window, int dpi);
+  // Logs the runtime this entry found when it is not the one logged last.
+  void logRuntime();
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
 
@@ -116,6 +118,7 @@ class WebViewHost {
   ClockHandler clockHandler_;
   BackdropHandler backdropHandler_;
   EnvironmentRef environment_;
+  std::string loggedRuntime_;
   WebViewRef clockWebView_;
   std::vector<WebViewRef> backdropWebViews_;
   NativeClockView clockNativeClock_;

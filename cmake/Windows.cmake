@@ -65,3 +65,9 @@ if(TARGET GTest::gtest_main)
     add_subdirectory(tests/fakeruntime)
   endif()
 endif()
+
+# The end-to-end tests' painter of the drawn clock's cards (tests/e2e/lib/card_reader.mjs).
+add_executable(tessaly_card_faces ${CMAKE_SOURCE_DIR}/tests/e2e/tools/card_faces.cpp)
+target_compile_options(tessaly_card_faces PRIVATE ${TESSALY_WARNINGS})
+target_link_options(tessaly_card_faces PRIVATE -municode)
+target_link_libraries(tessaly_card_faces PRIVATE tessaly_shell)

@@ -2,6 +2,19 @@
 
 namespace edgeview {
 
+namespace {
+// The component runs on the one UI thread of its host.
+HRESULT lastCreationResult = S_OK;
+}  // namespace
+
+void noteCreation(HRESULT result) {
+  lastCreationResult = result;
+}
+
+HRESULT lastCreation() {
+  return lastCreationResult;
+}
+
 bool pumpUntil(const bool& done, DWORD timeoutMs) {
   const ULONGLONG deadline = GetTickCount64() + timeoutMs;
   while (!done) {

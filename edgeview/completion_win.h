@@ -26,6 +26,21 @@ class InRuntimeCallback {
 // program's own loop.
 bool pumpUntil(const bool& done, DWORD timeoutMs);
 
+// What the last creation (environment or controller) came to, for
+// edgeview_LastCreationError: S_OK when it succeeded or found no runtime.
+void noteCreation(HRESULT result);
+HRESULT lastCreation();
+
+// The outcome of one asynchronous creation: the call's own failure, the
+// runtime's reported error, a timed-out wait, or S_OK with a result.
+template <typename C>
+HRESULT creationOutcome(HRESULT started, bool waited, const C& completion) {
+  if (FAILED(started)) return started;
+  if (!waited) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
+  if (FAILED(completion.error)) return completion.error;
+  return completion.result ? S_OK : E_NOINTERFACE;
+}
+
 // The completion handler of one asynchronous creation: a COM object the
 // runtime holds until it calls Invoke, once. It keeps the created object; the
 // waiter takes it. If the waiter gave up, a late result is released with the

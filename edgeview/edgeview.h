@@ -231,6 +231,12 @@ EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text);
  * holding EBWebView\x64\EmbeddedBrowserWebView.dll). 0 otherwise. */
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void);
 
+/* The HRESULT that the last edgeview_CreateEnvironment or web view creation
+ * failed with: the runtime's own, HRESULT_FROM_WIN32(ERROR_TIMEOUT) for a
+ * creation that never completed, or the load error of the runtime's library.
+ * 0 when that creation succeeded or found no runtime. */
+EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_LastCreationError(void);
+
 /* The exports' types, for loading the library at run time. */
 typedef void(EDGEVIEW_CALL* edgeview_RegisterClassFn)(const edgeview_Ref*, int32_t);
 typedef int32_t(EDGEVIEW_CALL* edgeview_CreateEnvironmentFn)(const edgeview_EnvironmentOptions*,
@@ -239,6 +245,7 @@ typedef void(EDGEVIEW_CALL* edgeview_ObjectReleaseFn)(edgeview_Object*, int32_t)
 typedef void(EDGEVIEW_CALL* edgeview_ObjectAddRefFn)(edgeview_Object*, int32_t);
 typedef void(EDGEVIEW_CALL* edgeview_MemFreeFn)(void*);
 typedef int32_t(EDGEVIEW_CALL* edgeview_CheckRuntimeFn)(void);
+typedef int32_t(EDGEVIEW_CALL* edgeview_LastCreationErrorFn)(void);
 
 #ifdef __cplusplus
 }

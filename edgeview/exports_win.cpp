@@ -39,22 +39,32 @@ bool comReady() {
 
 int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_Ref* out) {
   if (!out || runtimeCallbackDepth > 0) return 0;
+  noteCreation(S_OK);
   const auto location = locateRuntime();
-  if (!location || !comReady()) return 0;
+  if (!location) return 0;
+  if (!comReady()) {
+    noteCreation(RPC_E_CHANGED_MODE);
+    return 0;
+  }
   const wv2::CreateEnvironmentFn create = loadRuntime(*location);
-  if (!create) return 0;
+  if (!create) {
+    const DWORD error = GetLastError();
+    noteCreation(error ? HRESULT_FROM_WIN32(error) : E_FAIL);
+    return 0;
+  }
 
   const std::wstring folder = toWide(options ? options->userDataFolder : nullptr);
   EnvironmentCompletion* completion =
       EnvironmentCompletion::make(wv2::kEnvironmentCompletedHandlerId, wv2::kEnvironmentId);
   wv2::ComRef<wv2::Environment> environment;
   // No options object: the defaults are what we want.
-  if (SUCCEEDED(create(1, static_cast<int>(location->kind),
-                       folder.empty() ? nullptr : folder.c_str(), nullptr,
-                       completion->asInterface())) &&
-      pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
-    environment = completion->takeResult();
-  }
+  const HRESULT started =
+      create(1, static_cast<int>(location->kind), folder.empty() ? nullptr : folder.c_str(),
+             nullptr, completion->asInterface());
+  const bool waited =
+      SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
+  noteCreation(creationOutcome(started, waited, *completion));
+  if (waited) environment = completion->takeResult();
   completion->release();
   if (!environment) return 0;
 
@@ -96,6 +106,10 @@ EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectAddRef(edgeview_Object* handle, i
 
 EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text) {
   std::free(text);
+}
+
+EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_LastCreationError(void) {
+  return static_cast<int32_t>(lastCreation());
 }
 
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void) {

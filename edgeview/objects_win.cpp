@@ -189,10 +189,11 @@ wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWN
   ControllerCompletion* completion =
       ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
   wv2::ComRef<wv2::Controller> controller;
-  if (SUCCEEDED(startController(env, parent, profileName, completion->asInterface())) &&
-      pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS)) {
-    controller = completion->takeResult();
-  }
+  const HRESULT started = startController(env, parent, profileName, completion->asInterface());
+  const bool waited =
+      SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
+  noteCreation(creationOutcome(started, waited, *completion));
+  if (waited) controller = completion->takeResult();
   completion->release();
   return controller;
 }

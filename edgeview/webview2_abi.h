@@ -16,20 +16,11 @@
 #include <cstddef>
 #include <utility>
 
+#include "edgeview/webview2_abi_macros.h"
+
 namespace edgeview::wv2 {
 
 static_assert(sizeof(void*) == 8, "the declarations are checked for 64-bit only");
-
-#define EDGEVIEW_UNKNOWN_SLOTS(Self)                                 \
-  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Self*, REFIID, void**); \
-  ULONG(STDMETHODCALLTYPE* AddRef)(Self*);                           \
-  ULONG(STDMETHODCALLTYPE* Release)(Self*)
-
-#define EDGEVIEW_DECLARE_INTERFACE(Name) \
-  struct Name##Vtbl;                     \
-  struct Name {                          \
-    const Name##Vtbl* lpVtbl;            \
-  }
 
 EDGEVIEW_DECLARE_INTERFACE(Environment);
 EDGEVIEW_DECLARE_INTERFACE(Controller);
@@ -232,13 +223,7 @@ struct NavigationCompletedArgsVtbl {
 
 #undef EDGEVIEW_SETTINGS_SLOTS
 #undef EDGEVIEW_BOOL_PROPERTY
-#undef EDGEVIEW_DECLARE_INTERFACE
-#undef EDGEVIEW_UNKNOWN_SLOTS
 
-// A dropped or reordered slot would otherwise show only as a crash against the
-// real runtime, never against a stand-in built from these same declarations.
-#define EDGEVIEW_SLOT(Vtbl, Member, Index) \
-  static_assert(offsetof(Vtbl, Member) == (Index) * sizeof(void*), #Vtbl "::" #Member)
 EDGEVIEW_SLOT(EnvironmentVtbl, CreateCoreWebView2Controller, 3);
 EDGEVIEW_SLOT(EnvironmentVtbl, get_BrowserVersionString, 5);
 static_assert(sizeof(EnvironmentVtbl) == 8 * sizeof(void*));
@@ -277,7 +262,6 @@ EDGEVIEW_SLOT(EnvironmentCompletedHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(ControllerCompletedHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(NavigationCompletedHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(NavigationCompletedArgsVtbl, get_NavigationId, 5);
-#undef EDGEVIEW_SLOT
 
 // Owns one reference to an interface declared above.
 template <typename T>

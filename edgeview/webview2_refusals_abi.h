@@ -9,18 +9,9 @@
 #include <cstddef>
 
 #include "edgeview/webview2_abi.h"
+#include "edgeview/webview2_abi_macros.h"
 
 namespace edgeview::wv2 {
-
-#define EDGEVIEW_UNKNOWN_SLOTS(Self)                                 \
-  HRESULT(STDMETHODCALLTYPE* QueryInterface)(Self*, REFIID, void**); \
-  ULONG(STDMETHODCALLTYPE* AddRef)(Self*);                           \
-  ULONG(STDMETHODCALLTYPE* Release)(Self*)
-#define EDGEVIEW_DECLARE_INTERFACE(Name) \
-  struct Name##Vtbl;                     \
-  struct Name {                          \
-    const Name##Vtbl* lpVtbl;            \
-  }
 
 EDGEVIEW_DECLARE_INTERFACE(WebView4);
 EDGEVIEW_DECLARE_INTERFACE(NewWindowRequestedHandler);
@@ -96,11 +87,6 @@ struct DownloadStartingArgsVtbl {
   void* GetDeferral;
 };
 
-#undef EDGEVIEW_DECLARE_INTERFACE
-#undef EDGEVIEW_UNKNOWN_SLOTS
-
-#define EDGEVIEW_SLOT(Vtbl, Member, Index) \
-  static_assert(offsetof(Vtbl, Member) == (Index) * sizeof(void*), #Vtbl "::" #Member)
 EDGEVIEW_SLOT(WebView4Vtbl, add_DownloadStarting, 75);
 EDGEVIEW_SLOT(WebView4Vtbl, remove_DownloadStarting, 76);
 static_assert(sizeof(WebView4Vtbl) == 77 * sizeof(void*));
@@ -111,7 +97,6 @@ EDGEVIEW_SLOT(DownloadStartingHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(DownloadStartingArgsVtbl, put_Cancel, 5);
 EDGEVIEW_SLOT(DownloadStartingArgsVtbl, put_Handled, 9);
 static_assert(sizeof(DownloadStartingArgsVtbl) == 11 * sizeof(void*));
-#undef EDGEVIEW_SLOT
 
 // The web view's NewWindowRequested registration, read from its placeholder slot.
 inline HRESULT addNewWindowRequested(WebView* view, NewWindowRequestedHandler* handler,

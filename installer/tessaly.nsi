@@ -237,6 +237,13 @@ Section "-un.程序" UnSecProgram
   DeleteRegValue HKCU "${RUN_KEY}" "${PRODUCT}"
   DeleteRegValue HKLM "${RUN_KEY}" "${PRODUCT}"
 
+  ; The log goes with the program: it is of no use without it, and it would
+  ; keep the folder. It lies beside config.ini, wherever that is.
+  Delete "$INSTDIR\tessaly.log"
+  Delete "$INSTDIR\tessaly.old.log"
+  Delete "$APPDATA\${PRODUCT}\tessaly.log"
+  Delete "$APPDATA\${PRODUCT}\tessaly.old.log"
+  RMDir "$APPDATA\${PRODUCT}"
   Delete "$INSTDIR\tessaly.exe"
   Delete "$INSTDIR\edgeview.dll"
   Delete "$INSTDIR\Tessaly.scr"

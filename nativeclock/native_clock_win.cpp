@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <string>
 
 #include "base/text_win.h"
 #include "display/covered_win.h"
@@ -24,16 +23,6 @@ constexpr UINT_PTR kFrameTimer = 2;
 // 600 ms, and costs half as much CPU again.
 constexpr UINT kFrameMs = 30;
 
-// The page draws bold 660-unit Arial for the number and 80 units for the
-// label, centred on their points with the "middle" baseline, which in the
-// browser puts the alphabetic baseline 0.2758 of the font size below the point.
-constexpr double kNumberFont = 660;
-constexpr double kLabelFont = 80;
-constexpr double kMiddleToBaseline = 182.0 / 660.0;
-constexpr double kLabelX = 100;
-constexpr double kAmY = -264;
-constexpr double kPmY = 264;
-
 flipclock::ClockValues valuesNow(bool twelveHour) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
@@ -44,61 +33,7 @@ std::array<CardValue, 3> asCards(const flipclock::ClockValues& v) {
   return {v.hour, v.minute, v.second};
 }
 
-// Bold Arial, or a face with Arial's metrics where Arial is missing: the
-// system's own substitute for a missing face can be any face of the locale
-// (under Wine it is a Chinese face with other digits and other metrics).
-UniqueFont cardFont(HDC dc, int pixels) {
-  UniqueFont font;
-  for (const wchar_t* face : {L"Arial", L"Liberation Sans", L"Arimo"}) {
-    font.reset(CreateFontW(-pixels, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                           OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                           VARIABLE_PITCH | FF_SWISS, face));
-    if (!font || !dc) break;
-    wchar_t got[LF_FACESIZE] = {};
-    const HGDIOBJ old = SelectObject(dc, font.get());
-    GetTextFaceW(dc, LF_FACESIZE, got);
-    SelectObject(dc, old);
-    if (_wcsicmp(got, face) == 0) break;
-  }
-  return font;
-}
-
-std::wstring wide(const std::string& ascii) {
-  return std::wstring(ascii.begin(), ascii.end());
-}
-
 }  // namespace
-
-bool NativeClockView::Surface::make(int squareSize) {
-  release();
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = squareSize;
-  info.bmiHeader.biHeight = -squareSize;  // top-down
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* pixels = nullptr;
-  bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-  dc.reset(CreateCompatibleDC(nullptr));
-  if (!bitmap || !dc || !pixels) {
-    release();
-    return false;
-  }
-  previous = SelectObject(dc.get(), bitmap.get());
-  bits = static_cast<std::uint32_t*>(pixels);
-  size = squareSize;
-  return true;
-}
-
-void NativeClockView::Surface::release() {
-  if (dc && previous) SelectObject(dc.get(), previous);
-  previous = nullptr;
-  dc.reset();
-  bitmap.reset();
-  bits = nullptr;
-  size = 0;
-}
 
 NativeClockView::~NativeClockView() {
   destroy();
@@ -126,10 +61,7 @@ bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLoo
 void NativeClockView::destroy() {
   if (exists()) DestroyWindow(hwnd());
   cards_.clear();
-  glyphs_.release();
-  numberFont_.reset();
-  labelFont_.reset();
-  fontSize_ = 0;
+  painter_.release();
   framesRunning_ = false;
   unseen_ = false;
   minuteOfDay_ = -1;
@@ -222,49 +154,7 @@ void NativeClockView::ensureFaces(Card& card) {
 }
 
 flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
-  const double unit = size / flipclock::kCardUnits;
-  const int numberPx = static_cast<int>(std::lround(kNumberFont * unit));
-  if (fontSize_ != size || glyphs_.size != size) {
-    fontSize_ = size;
-    glyphs_.make(size);
-    numberFont_ = cardFont(glyphs_.dc.get(), numberPx);
-    labelFont_ =
-        cardFont(glyphs_.dc.get(), std::max(1, static_cast<int>(std::lround(kLabelFont * unit))));
-  }
-  flipclock::CardGlyphs glyphs;
-  glyphs.size = size;
-  if (!glyphs_.bits) {
-    glyphs.number.assign(std::size_t(size) * size, 0);
-    return flipclock::paintFace(glyphs, look_.brightness);
-  }
-  HDC dc = glyphs_.dc.get();
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(255, 255, 255));
-  SetTextAlign(dc, TA_CENTER | TA_BASELINE | TA_NOUPDATECP);
-  const std::size_t count = std::size_t(size) * size;
-  // White text on black; any channel of the result is the glyph's coverage.
-  auto render = [&](HFONT font, const std::string& text, double x, double y, double fontUnits,
-                    std::vector<std::uint8_t>& mask) {
-    std::fill(glyphs_.bits, glyphs_.bits + count, 0u);
-    const HGDIOBJ old = SelectObject(dc, font);
-    const std::wstring w = wide(text);
-    const int baseline =
-        static_cast<int>(std::lround((y + 400 + kMiddleToBaseline * fontUnits) * unit));
-    TextOutW(dc, static_cast<int>(std::lround(x * unit)), baseline, w.c_str(),
-             static_cast<int>(w.size()));
-    SelectObject(dc, old);
-    GdiFlush();
-    mask.resize(count);
-    for (std::size_t i = 0; i < count; ++i)
-      mask[i] = static_cast<std::uint8_t>(glyphs_.bits[i] >> 8);
-  };
-  render(numberFont_.get(), value.text, 400, 0, kNumberFont, glyphs.number);
-  if (look_.twelveHour && !value.label.empty()) {
-    glyphs.labelIsAm = value.label == "AM";
-    render(labelFont_.get(), value.label, kLabelX, glyphs.labelIsAm ? kAmY : kPmY, kLabelFont,
-           glyphs.label);
-  }
-  return flipclock::paintFace(glyphs, look_.brightness);
+  return painter_.face(value, size, look_.brightness, look_.twelveHour);
 }
 
 void NativeClockView::scheduleTick() {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/handles_win.h"
+#include "nativeclock/card_face_win.h"
 #include "nativeclock/flip_card_raster.h"
 #include "nativeclock/flip_clock_model.h"
 #include "nativeclock/night_dimming.h"
@@ -65,23 +66,13 @@ class NativeClockView : public Window<NativeClockView> {
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-  // A 32-bit top-down bitmap with its own memory DC.
-  struct Surface {
-    UniqueDc dc;
-    UniqueGdiObject bitmap;
-    HGDIOBJ previous = nullptr;
-    std::uint32_t* bits = nullptr;
-    int size = 0;
-    bool make(int squareSize);
-    void release();
-  };
   struct Card {
     flipclock::FlipCard model{{}};
     flipclock::CardBox box;
     flipclock::FlipFrame frame;  // the frame to paint
     flipclock::Image shownFace;  // face of model.shown()
     flipclock::Image nextFace;   // face of model.next() while flipping
-    Surface surface;
+    DibSurface surface;
   };
 
   void layout(int width, int height);
@@ -109,10 +100,7 @@ class NativeClockView : public Window<NativeClockView> {
 
   NativeClockLook look_;
   std::vector<Card> cards_;
-  Surface glyphs_;  // scratch for the text renderer
-  UniqueFont numberFont_;
-  UniqueFont labelFont_;
-  int fontSize_ = 0;
+  CardFacePainter painter_;
   double dayBrightness_ = 1.2;  // look_.brightness as given
   int minuteOfDay_ = -1;
   std::wstring date_;  // empty without the date line

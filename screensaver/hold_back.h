@@ -6,6 +6,8 @@
 // execution state.
 #pragma once
 
+#include <string_view>
+
 #include "screensaver/full_screen.h"
 
 namespace tessaly {
@@ -24,15 +26,27 @@ enum class IdleVerdict {
   kHold,   // no entry, and the idle time starts from 0 once the reason is gone
 };
 
-// The idle entry, once due. Nobody to show the clock to (locked, disconnected,
-// display off) always holds it; other programs' full-screen content or a
+// Why the idle entry, once due, is held back, in the words of the log; empty
+// when it is not. Nobody to show the clock to (locked, disconnected, display
+// off) always holds it; other programs' full-screen content or a
 // display-required power request hold it only with 全屏免打扰 on, and the scene
 // is asked for only then. Manual entries never come here.
 template <typename SceneSource>
+std::string_view holdBackReason(const Presence& presence, bool doNotDisturb, SceneSource&& scene) {
+  if (presence.locked) return "session locked";
+  if (presence.disconnected) return "session disconnected";
+  if (presence.displayOff) return "display off";
+  if (!doNotDisturb) return {};
+  const FullScreenScene seen = scene();
+  if (busyWithFullScreen(seen)) return "another program full screen (全屏免打扰)";
+  if (seen.displayRequired) return "a program keeps the display on (全屏免打扰)";
+  return {};
+}
+
+template <typename SceneSource>
 IdleVerdict idleVerdict(const Presence& presence, bool doNotDisturb, SceneSource&& scene) {
-  if (presence.away() || presence.displayOff) return IdleVerdict::kHold;
-  if (doNotDisturb && busyWithOtherContent(scene())) return IdleVerdict::kHold;
-  return IdleVerdict::kEnter;
+  return holdBackReason(presence, doNotDisturb, scene).empty() ? IdleVerdict::kEnter
+                                                               : IdleVerdict::kHold;
 }
 
 // What the system says of its power supply (GetSystemPowerStatus's

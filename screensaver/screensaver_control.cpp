@@ -13,6 +13,32 @@ constexpr unsigned kStopped = 0;
 constexpr unsigned kLoadCheckWait = 3000;
 // Lets the captured key's own events pass before the hotkey is registered.
 constexpr unsigned kCaptureWait = 110;
+
+std::string_view entryName(EntryPath path) {
+  switch (path) {
+    case EntryPath::kIdle:
+      return "idle";
+    case EntryPath::kTrayDoubleClick:
+      return "tray icon double-click";
+    case EntryPath::kTrayMenu:
+      return "tray menu";
+    case EntryPath::kHotkey:
+      return "hotkey";
+  }
+  return "?";
+}
+
+std::string_view leaveName(LeavePath path) {
+  switch (path) {
+    case LeavePath::kMotion:
+      return "motion";
+    case LeavePath::kPassword:
+      return "password";
+    case LeavePath::kHotkey:
+      return "hotkey";
+  }
+  return "?";
+}
 }  // namespace
 
 ScreensaverControl::ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags,
@@ -38,6 +64,7 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 }
 
 void ScreensaverControl::enter(EntryPath path) {
+  steps_.writeLog(std::string("entry: ").append(entryName(path)));
   rereadPasswordSwitch();
   if (flags_.hotkeyCaptureArmed) endCapture();
   if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
@@ -73,6 +100,7 @@ void ScreensaverControl::enter(EntryPath path) {
 }
 
 void ScreensaverControl::leave(LeavePath path) {
+  steps_.writeLog(std::string("leave: ").append(leaveName(path)));
   steps_.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
   publishGate();
@@ -177,10 +205,19 @@ void ScreensaverControl::tick() {
 // Only the idle entry is held back; the manual entries never look here.
 bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
-  return idleVerdict(presence_, settings_.fullScreenDoNotDisturb,
-                     [this] { return steps_.fullScreenScene(); }) == IdleVerdict::kHold ||
-         batteryVerdict(settings_.holdOnBattery, [this] { return steps_.powerStatus(); }) ==
-             IdleVerdict::kHold;
+  std::string_view reason = holdBackReason(presence_, settings_.fullScreenDoNotDisturb,
+                                           [this] { return steps_.fullScreenScene(); });
+  if (reason.empty() &&
+      batteryVerdict(settings_.holdOnBattery, [this] { return steps_.powerStatus(); }) ==
+          IdleVerdict::kHold) {
+    reason = "on battery (电池时不启动)";
+  }
+  if (reason != heldBackFor_) {
+    if (!heldBackFor_.empty()) steps_.writeLog("hold-back ends: " + heldBackFor_);
+    if (!reason.empty()) steps_.writeLog(std::string("hold-back starts: ").append(reason));
+    heldBackFor_ = reason;
+  }
+  return !reason.empty();
 }
 
 void ScreensaverControl::sessionChanged(SessionEvent event) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <random>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/rect.h"
@@ -93,6 +95,8 @@ class ScreensaverSteps : public CursorSource {
   virtual void rebuildDisplays(bool /*shown*/, bool /*enabled*/) {}
   // The power supply, asked only while idle with 电池时不启动 on.
   virtual PowerStatus powerStatus() { return {}; }
+  // One line of tessaly.log.
+  virtual void writeLog(std::string_view) {}
 };
 
 // The monitors that no rectangle of `windows` contains whole.
@@ -196,6 +200,7 @@ class ScreensaverControl {
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.
   bool closeOffered_ = false;
+  std::string heldBackFor_;  // the hold-back reason last logged, empty for none
   Presence presence_;
   std::minstd_rand random_{std::random_device{}()};
 };

@@ -9,6 +9,7 @@
 #include <list>
 #include <vector>
 
+#include "base/log_win.h"
 #include "base/one_shot_timer_win.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
@@ -99,6 +100,7 @@ class Screensaver final : private ScreensaverSteps,
   void coverMonitor(const Rect& monitor) override;
   void dropMonitorCovers() override { covers_.clear(); }
   void rebuildDisplays(bool shown, bool enabled) override;
+  void writeLog(std::string_view line) override { logLine(line); }
 
   // InputHooks::Listener
   void pointerActivity() override;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Release program and makes the two release files in dist/:
 #   Tessaly-<version>-setup.exe     the per-user setup (NSIS, 64-bit stub)
-#   Tessaly-<version>-portable.zip  tessaly.exe, edgeview.dll, Tessaly.scr, README.md
+#   Tessaly-<version>-portable.zip  tessaly.exe, edgeview.dll, Tessaly.scr, README.md and
+#                                   the pictures it shows (docs/*.png)
 # The version is the project's, from CMakeLists.txt.
 # Usage: scripts/package.sh   (TESSALY_BUILD_DIR picks another build folder)
 set -euo pipefail
@@ -26,6 +27,9 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/Tessaly"
 cp "$build/tessaly.exe" "$build/edgeview.dll" "$build/Tessaly.scr" "$root/README.md" "$stage/Tessaly/"
+# The README's pictures, at the relative paths its links name.
+mkdir "$stage/Tessaly/docs"
+cp "$root"/docs/*.png "$stage/Tessaly/docs/"
 rm -f "$portable"
 (cd "$stage" && zip -q -r -X "$portable" Tessaly)
 

@@ -5,7 +5,7 @@ set -euo pipefail
 
 need=(cmake g++ googletest g++-mingw-w64-x86-64 wine wine64 xvfb xserver-xephyr xdotool x11-utils
       imagemagick locales fonts-wqy-microhei fonts-liberation python3 chromium
-      tesseract-ocr tesseract-ocr-eng clang libclang-rt-14-dev nsis zip)
+      clang libclang-rt-14-dev nsis zip)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

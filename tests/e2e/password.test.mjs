@@ -72,6 +72,14 @@ test('a wrong entry closes the prompt, hides the cursor and keeps the clock; the
       await waitFor(() => bothHidden(s, windows), { what: 'the clock gone', timeout: 5000 });
       assert.equal(await cursorShown(s), true);
       assert.equal(s.app.proc.exitCode, null);
+
+      // The log beside config.ini tells the run, and never holds a password,
+      // neither the stored one nor a wrong one typed.
+      const log = fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
+      for (const line of ['start tessaly.exe: version ', 'entry: start-up', 'leave: password']) {
+        assert.ok(log.includes(line), `${line} in\n${log}`);
+      }
+      assert.doesNotMatch(log, /secret/i);
     } finally {
       await s.close();
     }

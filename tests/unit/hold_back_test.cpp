@@ -95,6 +95,35 @@ TEST(HoldBack, OnBatteryHoldsTheIdleEntryOnlyWithTheSetting) {
   }
 }
 
+// The log names the first reason that holds, the one the user can act on.
+TEST(HoldBack, NamesTheReason) {
+  using N = NotificationState;
+  const struct {
+    Facts facts;
+    std::string_view reason;
+  } cases[] = {
+      {{}, ""},
+      {{.locked = true, .displayOff = true}, "session locked"},
+      {{.disconnected = true}, "session disconnected"},
+      {{.displayOff = true, .displayRequired = true}, "display off"},
+      {{.notification = N::kBusy, .displayRequired = true},
+       "another program full screen (全屏免打扰)"},
+      {{.displayRequired = true}, "a program keeps the display on (全屏免打扰)"},
+      {{.doNotDisturb = false, .displayRequired = true}, ""},
+  };
+  for (const auto& c : cases) {
+    const Presence presence{c.facts.locked, c.facts.disconnected, c.facts.displayOff};
+    const auto scene = [&] {
+      FullScreenScene s;
+      s.ownProcess = 1;
+      s.notification = c.facts.notification;
+      s.displayRequired = c.facts.displayRequired;
+      return s;
+    };
+    EXPECT_EQ(holdBackReason(presence, c.facts.doNotDisturb, scene), c.reason);
+  }
+}
+
 TEST(HoldBack, SessionChangesActOnlyWhenTheSessionIsBackWithTheClockUp) {
   using E = SessionEvent;
   using A = SessionAction;

@@ -111,12 +111,14 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   bool minimised = false;
   std::vector<Rect> monitorList{{0, 0, 1920, 1080}};
   std::vector<Rect> shownRects{{0, 0, 1920, 1080}};
+  void writeLog(std::string_view line) override { logLines.emplace_back(line); }
   FullScreenScene fullScreenScene() override {
     ++sceneQueries;
     return scene;
   }
   PowerStatus powerStatus() override { return power; }
 
+  std::vector<std::string> logLines;  // what tessaly.log would get
   int lastHotkeyId = 0;
   // Other programs' windows as the guard sees them; nothing full-screen.
   FullScreenScene scene;
@@ -915,6 +917,34 @@ TEST_F(ScreensaverControlTest, TheFrontIsHeldOnlyWhileTheGateIsClosedAndTheClock
     EXPECT_EQ(steps.frontHeld, c.held) << c.what;
     control.displayStateChanged(true);
   }
+}
+
+// One line when a reason starts holding the entry back and one when it ends,
+// not one a tick; each entry and leave with its way.
+TEST_F(ScreensaverControlTest, TheLogGetsEachHoldBackReasonOnceAndEachEntryAndLeave) {
+  steps.scene.displayRequired = true;  // a video plays in a window
+  tick(5);
+  steps.scene.displayRequired = false;
+  steps.scene.notification = NotificationState::kRunningD3dFullScreen;  // then a game
+  tick(3);
+  steps.scene.notification = NotificationState::kAcceptsNotifications;
+  tick(2);
+  ASSERT_TRUE(state.screensaverActive);
+  jump(4);
+  ASSERT_FALSE(state.screensaverActive);
+  control.requestEntry(EntryPath::kTrayMenu);
+  control.leave(LeavePath::kPassword);
+  const std::vector<std::string> expected{
+      "hold-back starts: a program keeps the display on (全屏免打扰)",
+      "hold-back ends: a program keeps the display on (全屏免打扰)",
+      "hold-back starts: another program full screen (全屏免打扰)",
+      "hold-back ends: another program full screen (全屏免打扰)",
+      "entry: idle",
+      "leave: motion",
+      "entry: tray menu",
+      "leave: password",
+  };
+  EXPECT_EQ(steps.logLines, expected);
 }
 
 }  // namespace
