@@ -1,7 +1,7 @@
 #include "clock/component_library_win.h"
-#include "base/dpi_win.h"
 
 #include "app/paths_win.h"
+#include "base/dpi_win.h"
 #include "base/message_box_win.h"
 #include "base/text_win.h"
 

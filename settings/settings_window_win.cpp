@@ -1,13 +1,15 @@
 #include "settings/settings_window_win.h"
-#include "base/dpi_win.h"
 
-#include "base/message_box_win.h"
+#include <shellapi.h>
 
 #include <utility>
 
+#include "base/dpi_win.h"
+#include "base/log_win.h"
+#include "base/message_box_win.h"
+#include "base/pump_win.h"
 #include "base/text_win.h"
 #include "clock/clock_page_win.h"
-#include "base/pump_win.h"
 #include "settings/autostart_win.h"
 #include "version.h"
 
@@ -236,14 +238,16 @@ void SettingsWindow::createControls() {
   c.aboutLine.create(about, at({173, 74, 232, 25}), "一款简约的时钟屏保软件");
   c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
+  c.openLogLink.create(about, at({360, 26, 72, 26}), "打开日志", Label::Align::Right);
 
   for (Control* control : std::initializer_list<Control*>{
            &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
            &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
            &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
-           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.burnInBox}) {
+           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.openLogLink, &c.burnInBox}) {
     control->setFont(fonts_.text.get());
   }
+  c.openLogLink.setColours(TabControl::kAccent, std::nullopt);
   c.title.setFont(fonts_.title.get());
   c.aboutName.setFont(fonts_.title.get());
   c.tabs.setFont(fonts_.tabs.get());
@@ -276,6 +280,14 @@ void SettingsWindow::connectEvents() {
   }
   c.passwordEdit.onFocusLost = [this] {
     if (!closing_) logic_.handle(C::PasswordEdit, E::FocusLost);
+  };
+  // The folder, not the file: it opens before anything was logged as well,
+  // and shows tessaly.old.log beside it.
+  c.openLogLink.onClick = [] {
+    const std::wstring folder = logFolder();
+    if (!folder.empty()) {
+      ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    }
   };
 }
 

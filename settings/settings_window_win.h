@@ -20,6 +20,7 @@
 #include "ui/check_box_win.h"
 #include "ui/filter_overlay_win.h"
 #include "ui/label_win.h"
+#include "ui/link_label_win.h"
 #include "ui/masked_edit_win.h"
 #include "ui/slider_win.h"
 #include "ui/tab_control_win.h"
@@ -82,6 +83,7 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label aboutLine;            // 标签EX6
     Label creditLeft;           // 标签EX4
     Label creditRight;          // 标签EX5
+    LinkLabel openLogLink;      // 打开日志: the folder of tessaly.log
   };
 
   // The program's window: its changes reach the clock page, the registry and

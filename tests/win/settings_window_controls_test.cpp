@@ -8,6 +8,7 @@
 #include "base/text_win.h"
 #include "settings/settings_fonts_win.h"
 #include "ui/check_box_win.h"
+#include "ui/link_label_win.h"
 #include "ui/slider_win.h"
 #include "ui/tab_control_win.h"
 #include "ui/toggle_switch_win.h"
@@ -66,6 +67,22 @@ TEST_F(SettingsControlsTest, BoxAndSwitchReportClicksButNotValuesSetFromCode) {
   EXPECT_FALSE(box.checked());
   EXPECT_FALSE(toggle.on());
   EXPECT_EQ(changes, 2);
+}
+
+// A link acts on a click and on nothing the keyboard does: no tab stop, and a
+// key reaching it (the Return that closes a message box) sets nothing off.
+TEST_F(SettingsControlsTest, LinkActsOnClicksOnly) {
+  LinkLabel link;
+  ASSERT_TRUE(link.create(host.hwnd(), {10, 10, 72, 26}, "打开日志"));
+  link.onClick = [&] { ++changes; };
+  EXPECT_EQ(GetWindowLongPtrW(link.hwnd(), GWL_STYLE) & WS_TABSTOP, 0);
+  key(link, VK_RETURN);
+  key(link, VK_SPACE);
+  EXPECT_EQ(changes, 0);
+  SendMessageW(host.hwnd(), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(link.hwnd()), STN_CLICKED),
+               reinterpret_cast<LPARAM>(link.hwnd()));
+  EXPECT_EQ(changes, 1);
+  EXPECT_NE(GetWindowLongPtrW(link.hwnd(), GWL_STYLE) & SS_NOTIFY, 0);
 }
 
 TEST_F(SettingsControlsTest, SwitchFlipsOnEachOfTwoQuickClicks) {
