@@ -214,7 +214,8 @@ void Application::rebuildDisplays(bool shown, bool enabled) {
   std::vector<Rect> placements = nonPrimaryRects(monitors_);
   // One monitor: the backdrop lies behind ClockWindow, on the primary.
   if (placements.empty()) placements.push_back(monitors_[primaryIndex(monitors_)].rect);
-  backdropWindows_.rebuild(placements, shown, [this](BackdropWindow& made) { followBackdrop(made); });
+  backdropWindows_.rebuild(placements, shown,
+                           [this](BackdropWindow& made) { followBackdrop(made); });
   if (!enabled) {
     for (const BackdropWindow& backdrop : backdropWindows_) EnableWindow(backdrop.hwnd(), FALSE);
   }

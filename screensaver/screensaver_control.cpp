@@ -207,9 +207,9 @@ bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
   std::string_view reason = holdBackReason(presence_, settings_.fullScreenDoNotDisturb,
                                            [this] { return steps_.fullScreenScene(); });
-  if (reason.empty() &&
-      batteryVerdict(settings_.holdOnBattery, [this] { return steps_.powerStatus(); }) ==
-          IdleVerdict::kHold) {
+  if (reason.empty() && batteryVerdict(settings_.holdOnBattery, [this] {
+                          return steps_.powerStatus();
+                        }) == IdleVerdict::kHold) {
     reason = "on battery (电池时不启动)";
   }
   if (reason != heldBackFor_) {

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "ui/tab_control_win.h"
+#include "ui/control_values_win.h"
 
 namespace tessaly {
 
@@ -69,26 +70,19 @@ Control* DisplayTab::controlOf(DisplayControl control) {
 }
 
 bool DisplayTab::checked(DisplayControl control) {
-  if (control == D::OtherMonitorsSwitch) return controls_.monitorsSwitch.on();
-  auto* box = dynamic_cast<CheckBox*>(controlOf(control));
-  return box && box->checked();
+  return checkedOf(controlOf(control));
 }
 
 void DisplayTab::setChecked(DisplayControl control, bool checked) {
-  if (control == D::OtherMonitorsSwitch) {
-    controls_.monitorsSwitch.setOn(checked);
-  } else if (auto* box = dynamic_cast<CheckBox*>(controlOf(control))) {
-    box->setChecked(checked);
-  }
+  setCheckedOf(controlOf(control), checked);
 }
 
 int DisplayTab::position(DisplayControl control) {
-  auto* slider = dynamic_cast<Slider*>(controlOf(control));
-  return slider ? slider->position() : 0;
+  return positionOf(controlOf(control));
 }
 
 void DisplayTab::setPosition(DisplayControl control, int position) {
-  if (auto* slider = dynamic_cast<Slider*>(controlOf(control))) slider->setPosition(position);
+  setPositionOf(controlOf(control), position);
 }
 
 std::string DisplayTab::text(DisplayControl control) {

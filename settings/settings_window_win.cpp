@@ -12,6 +12,7 @@
 #include "clock/clock_page_win.h"
 #include "settings/autostart_win.h"
 #include "version.h"
+#include "ui/control_values_win.h"
 
 namespace tessaly {
 
@@ -241,10 +242,11 @@ void SettingsWindow::createControls() {
   c.openLogLink.create(about, at({360, 26, 72, 26}), "打开日志", Label::Align::Right);
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox, &c.fullScreenBox, &c.passwordBox, &c.passwordEdit, &c.brightnessCaption,
-           &c.hourCaption, &c.hour12Caption, &c.hour24Caption, &c.thresholdBox, &c.increaseButton,
-           &c.decreaseButton, &c.thresholdLabel, &c.hotkeyButton, &c.hotkeyCaption, &c.hotkeyLabel,
-           &c.aboutLine, &c.creditLeft, &c.creditRight, &c.openLogLink, &c.burnInBox}) {
+           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,    &c.passwordEdit,
+           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,  &c.hour24Caption,
+           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
+           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,    &c.aboutLine,
+           &c.creditLeft,        &c.creditRight,    &c.openLogLink,    &c.burnInBox}) {
     control->setFont(fonts_.text.get());
   }
   c.openLogLink.setColours(TabControl::kAccent, std::nullopt);
@@ -377,26 +379,19 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
 }
 
 bool SettingsWindow::checked(SettingsControl control) {
-  if (control == C::HourSwitch) return controls_.hourSwitch.on();
-  auto* box = dynamic_cast<CheckBox*>(controlOf(control));
-  return box && box->checked();
+  return checkedOf(controlOf(control));
 }
 
 void SettingsWindow::setChecked(SettingsControl control, bool checked) {
-  if (control == C::HourSwitch) {
-    controls_.hourSwitch.setOn(checked);
-  } else if (auto* box = dynamic_cast<CheckBox*>(controlOf(control))) {
-    box->setChecked(checked);
-  }
+  setCheckedOf(controlOf(control), checked);
 }
 
 int SettingsWindow::position(SettingsControl control) {
-  auto* slider = dynamic_cast<Slider*>(controlOf(control));
-  return slider ? slider->position() : 0;
+  return positionOf(controlOf(control));
 }
 
 void SettingsWindow::setPosition(SettingsControl control, int position) {
-  if (auto* slider = dynamic_cast<Slider*>(controlOf(control))) slider->setPosition(position);
+  setPositionOf(controlOf(control), position);
 }
 
 void SettingsWindow::setSecondValue(SettingsControl control, int value) {
