@@ -28,9 +28,9 @@ LRESULT CALLBACK placeOnTop(int code, WPARAM wParam, LPARAM lParam) noexcept {
 
 }  // namespace
 
-int showTopmostMessage(const wchar_t* text, const wchar_t* caption, UINT type) {
+int showTopmostMessage(const wchar_t* text, const wchar_t* caption, UINT type, HWND owner) {
   UniqueHook onTop(SetWindowsHookExW(WH_CBT, &placeOnTop, nullptr, GetCurrentThreadId()));
-  return MessageBoxW(nullptr, text, caption, type | MB_TOPMOST);
+  return MessageBoxW(owner, text, caption, type | MB_TOPMOST);
 }
 
 }  // namespace tessaly

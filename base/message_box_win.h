@@ -6,7 +6,10 @@
 
 namespace tessaly {
 
-// MessageBoxW without an owner, with MB_TOPMOST added to `type`.
-int showTopmostMessage(const wchar_t* text, const wchar_t* caption, UINT type);
+// MessageBoxW with MB_TOPMOST added to `type`. With an `owner` the box is
+// modal to it, and the system gives the owner back the activation (and so the
+// keyboard) when the box closes; without one, nothing of ours may get it back.
+int showTopmostMessage(const wchar_t* text, const wchar_t* caption, UINT type,
+                       HWND owner = nullptr);
 
 }  // namespace tessaly

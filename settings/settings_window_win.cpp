@@ -30,8 +30,8 @@ bool PasswordEdit::notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 
 class SettingsWindow::SystemServices final : public SettingsServices {
  public:
-  explicit SystemServices(std::function<void()> beginCapture)
-      : beginCapture_(std::move(beginCapture)) {}
+  SystemServices(const SettingsWindow& window, std::function<void()> beginCapture)
+      : window_(window), beginCapture_(std::move(beginCapture)) {}
 
   void patchClockPage(const AppSettings& settings) override { tessaly::patchClockPage(settings); }
   AutostartOutcome applyAutostart(bool enabled) override {
@@ -43,10 +43,14 @@ class SettingsWindow::SystemServices final : public SettingsServices {
   void showMessage(std::string_view text, std::string_view title) override {
     const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
     // Topmost: the clock may come up while the settings window is open.
-    showTopmostMessage(widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL);
+    // Owned by the window: once the box closes the window has the keyboard
+    // again, where a message about a control sends the user.
+    showTopmostMessage(widen(text).c_str(), widen(title).c_str(), MB_OK | MB_TASKMODAL,
+                       window_.exists() ? window_.hwnd() : nullptr);
   }
 
  private:
+  const SettingsWindow& window_;
   std::function<void()> beginCapture_;
 };
 
@@ -97,7 +101,7 @@ UniqueGdiObject makeClosePicture(int size) {
 
 SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
                                std::function<void()> beginCapture)
-    : ownServices_(std::make_unique<SystemServices>(std::move(beginCapture))),
+    : ownServices_(std::make_unique<SystemServices>(*this, std::move(beginCapture))),
       services_(*ownServices_),
       logic_(store, settings, *this, services_),
       displayTab_(store, settings, services_) {}
