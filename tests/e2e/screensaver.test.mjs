@@ -3,18 +3,12 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
-import { cursorShown, clockWindows, viewable, bothHidden, jumps, dismissClock, brightness } from './lib/clock_screen.mjs';
+import { cursorShown, clockWindows, viewable, bothHidden, dismissClock, brightness } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, clockViewsLoading } from './lib/runtime.mjs';
 
 let display;
 before(async () => { display = await startDisplay(); });
 after(async () => { await display?.stop(); });
-
-// Four quick jumps in one burst take the clock down.
-async function fourJumpsTakeItDown(s, windows) {
-  await jumps(s, 4);
-  await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden', timeout: 2000 });
-}
 
 // Takes the clock down by motion at any moment, within two seconds of the last
 // jump.
@@ -30,7 +24,8 @@ const scales = [
     button: { x: 672, y: 681, width: 204, height: 156 }, hint: { x: 891, y: 681, width: 540, height: 180 } },
 ];
 
-test('the clock is up at start with the cursor hidden; vertical motion keeps it, four quick jumps take it down',
+// Motion counts in every direction: up and down as much as sideways.
+test('the clock is up at start with the cursor hidden; small moves keep it, four quick jumps up and down take it down',
   { skip: !haveBuild() }, async () => {
     const s = await Session.start(display);
     try {
@@ -38,13 +33,22 @@ test('the clock is up at start with the cursor hidden; vertical motion keeps it,
       assert.deepEqual(await viewable(s, windows), { clock: true, backdrop: true });
       assert.equal(await cursorShown(s), false);
 
-      // Up and down, 300 pixels at each tick, and a few ticks more.
-      const upAndDown = [];
-      for (let i = 0; i < 8; i++) upAndDown.push('mousemove_relative', '--', 0, i % 2 ? -300 : 300, 'sleep', '0.11');
-      await s.xdotool(upAndDown, 'sleep', '0.3');
+      // Up and down by 20 pixels at each tick, under the jump that scores.
+      const nudges = [];
+      for (let i = 0; i < 8; i++) nudges.push('mousemove_relative', '--', 0, i % 2 ? -20 : 20, 'sleep', '0.11');
+      await s.xdotool(nudges, 'sleep', '0.3');
       assert.deepEqual(await viewable(s, windows), { clock: true, backdrop: true });
 
-      await fourJumpsTakeItDown(s, windows);
+      // Bursts of four 50-pixel jumps, down then up, scored as sideways jumps
+      // are; each burst keeps one direction, so two moves within one tick
+      // still make a jump. A burst that straddles a tick may fall one short.
+      for (let burst = 0; burst < 3 && !(await bothHidden(s, windows)); burst++) {
+        const steps = [];
+        for (let i = 0; i < 4; i++) steps.push('mousemove_relative', '--', 0, burst % 2 ? -50 : 50, 'sleep', '0.11');
+        await s.xdotool(steps);
+        await sleep(300);
+      }
+      await waitFor(() => bothHidden(s, windows), { what: 'both windows hidden', timeout: 2000 });
       assert.equal(await cursorShown(s), true);
       assert.equal(s.app.proc.exitCode, null);
     } finally {
