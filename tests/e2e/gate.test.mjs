@@ -54,12 +54,23 @@ test('with a password the desktop keys never reach a hook installed before the c
       await s.launch();
       const windows = await clockWindows(s);
 
+      // A plain key passes once the clock has the keyboard (the closed gate
+      // passes nothing while another window is in front, and the clock takes
+      // the foreground a moment after it shows): the spy is listening.
+      const downs = (code) => seen().filter((line) => line === `down ${code}`).length;
+      await waitFor(async () => {
+        await s.xdotool('key', 'a');
+        await new Promise((done) => setTimeout(done, 300));
+        return sawDown(vk.a);
+      }, { what: 'a plain key at the spy' });
       for (const combo of ['super', 'super+r', 'alt+Tab', 'alt+shift+Tab', 'alt+Escape', 'ctrl+Escape',
         'ctrl+shift+Escape', 'alt+space', 'super_r']) {
         await s.xdotool('key', combo);
       }
-      await s.xdotool('key', 'a');  // a plain key passes: the spy is listening
-      await waitFor(() => sawDown(vk.a), { what: 'the plain key at the spy' });
+      // One more plain key after them: once it is seen, so is all before it.
+      const before = downs(vk.a);
+      await s.xdotool('key', 'a');
+      await waitFor(() => downs(vk.a) > before, { what: 'the plain key after the combinations' });
       for (const [name, code] of Object.entries(vk)) {
         if (name === 'a' || name === 'b') continue;
         assert.ok(!sawDown(code), `${name} (${code}) reached the earlier hook: ${seen().join(', ')}`);

@@ -103,7 +103,8 @@ test('opens from the tray with cut corners, a violet shadow and its controls ins
       const { spread } = await tone(s, { ...r, x: win.x + r.x, y: win.y + r.y });
       assert.ok(spread > 0.05, `${name} shows something (spread ${spread})`);
     }
-    const empty = await tone(s, { x: win.x + 20, y: win.y + 170, width: 60, height: 20 });
+    // Right of 24小时: the tab titles now reach down to where 关于 sits.
+    const empty = await tone(s, { x: win.x + 412, y: win.y + 160, width: 30, height: 20 });
     assert.ok(empty.mean > 0.99 && empty.spread < 0.01, 'empty space stays white');
 
     // "设置" again brings the same window forward rather than a second one.
