@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "base/dpi_win.h"
 #include "base/handles_win.h"
 
 namespace tessaly {
@@ -30,6 +31,8 @@ LRESULT CALLBACK placeOnTop(int code, WPARAM wParam, LPARAM lParam) noexcept {
 
 int showTopmostMessage(const wchar_t* text, const wchar_t* caption, UINT type, HWND owner) {
   UniqueHook onTop(SetWindowsHookExW(WH_CBT, &placeOnTop, nullptr, GetCurrentThreadId()));
+  // Scaled by Windows as a whole, as every box of ours always was.
+  const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
   return MessageBoxW(owner, text, caption, type | MB_TOPMOST);
 }
 

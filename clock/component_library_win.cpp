@@ -1,7 +1,6 @@
 #include "clock/component_library_win.h"
 
 #include "app/paths_win.h"
-#include "base/dpi_win.h"
 #include "base/message_box_win.h"
 #include "base/text_win.h"
 
@@ -29,7 +28,6 @@ void endForMissingComponent(std::wstring_view fileName, std::string_view exportN
   const std::wstring text =
       libraryLoaded ? L"组件 " + file + L" 中没有 " + name + L"。\r\n程序将退出。"
                     : L"找不到组件 " + file + L"，无法调用 " + name + L"。\r\n程序将退出。";
-  const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
   // Topmost: a later failure (an export missing) comes while the clock
   // windows are up in the topmost band.
   showTopmostMessage(text.c_str(), L"错误", MB_OK | MB_ICONERROR | MB_TASKMODAL | MB_SETFOREGROUND);

@@ -1,6 +1,5 @@
 #include "screensaver/copy_notice_win.h"
 
-#include "base/dpi_win.h"
 #include "base/message_box_win.h"
 
 namespace tessaly {
@@ -15,8 +14,6 @@ constexpr wchar_t kDialogClass[] = L"#32770";
 }  // namespace
 
 void showCopyNotice() {
-  // Scaled by Windows as a whole, as it always was.
-  const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
   showTopmostMessage(kNoticeText, kNoticeCaption,
                      MB_OK | MB_ICONINFORMATION | MB_TASKMODAL | MB_SETFOREGROUND);
 }

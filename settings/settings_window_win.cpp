@@ -41,7 +41,6 @@ class SettingsWindow::SystemServices final : public SettingsServices {
     if (beginCapture_) beginCapture_();
   }
   void showMessage(std::string_view text, std::string_view title) override {
-    const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
     // Topmost: the clock may come up while the settings window is open.
     // Owned by the window: once the box closes the window has the keyboard
     // again, where a message about a control sends the user.
