@@ -32,7 +32,7 @@ for (const c of cases) {
       if (c.install) await installRuntime(s);
       const r = await s.wine([smokeExe, '--dir', winePath(s.programDir), '--runtime', c.runtime,
         '--shots', winePath(shots)], { timeout: 300000 });
-      t.diagnostic(r.stdout);
+      for (const line of r.stdout.split(/\r?\n/).filter(Boolean)) t.diagnostic(line);
       const log = path.join(s.programDir, 'tessaly.log');
       if (fs.existsSync(log)) fs.copyFileSync(log, path.join(shots, 'tessaly.log'));
       const lines = r.stdout.split(/\r?\n/).filter((l) => l.startsWith('step '));

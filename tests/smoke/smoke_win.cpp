@@ -644,9 +644,32 @@ HWND openMenu() {
 }
 
 // Right-clicks the icon and clicks item `index` of its three; "" or what failed.
+// Whether a point lies on the taskbar, where an icon the shell shows is.
+bool onTaskbar(POINT p) {
+  RECT bar{};
+  const HWND taskbar = FindWindowW(L"Shell_TrayWnd", nullptr);
+  return taskbar && GetWindowRect(taskbar, &bar) && PtInRect(&bar, p);
+}
+
 std::string chooseTrayItem(HWND owner, int index, const std::string& shot) {
-  const auto icon = trayIcon(owner);
+  auto icon = trayIcon(owner);
   if (!icon) return "Shell_NotifyIconGetRect found no icon";
+  // Windows puts a new icon into the hidden part of the notification area; a
+  // user opens it with the arrow beside the icons first (on the taskbars that
+  // have it as a button of their own).
+  if (!onTaskbar({(icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2})) {
+    const HWND notify =
+        FindWindowExW(FindWindowW(L"Shell_TrayWnd", nullptr), nullptr, L"TrayNotifyWnd", nullptr);
+    const HWND arrow = notify ? FindWindowExW(notify, nullptr, L"Button", nullptr) : nullptr;
+    RECT a{};
+    if (arrow && GetWindowRect(arrow, &a)) {
+      click((a.left + a.right) / 2, (a.top + a.bottom) / 2);
+      pause(800);
+      icon = trayIcon(owner);
+      if (!icon) return "Shell_NotifyIconGetRect found no icon after opening the hidden icons";
+    }
+    std::printf("  the icon is among the hidden icons, at %s\n", text(*icon).c_str());
+  }
   click((icon->left + icon->right) / 2, (icon->top + icon->bottom) / 2, true);
   const HWND menu = openMenu();
   if (!menu) return "no menu after a right-click on the icon at " + text(*icon);
