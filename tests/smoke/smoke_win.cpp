@@ -15,9 +15,12 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -64,10 +67,10 @@ std::string bytesIn(const std::wstring& text, UINT codePage) {
 
 std::optional<std::string> readFile(const std::wstring& path) {
   // Shared every way: the program may be writing its log right now.
-  UniqueHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, 0, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE || !file) return std::nullopt;
+  tessaly::UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!file) return std::nullopt;
   std::string out;
   char buffer[65536];
   DWORD got = 0;
@@ -77,9 +80,9 @@ std::optional<std::string> readFile(const std::wstring& path) {
 }
 
 bool writeFile(const std::wstring& path, const std::string& bytes) {
-  UniqueHandle file(
+  tessaly::UniqueFile file(
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE || !file) return false;
+  if (!file) return false;
   DWORD written = 0;
   return WriteFile(file.get(), bytes.data(), DWORD(bytes.size()), &written, nullptr) &&
          written == bytes.size();
@@ -978,8 +981,8 @@ std::string Run::screensaverFile() {
 // Processes of the program's files still running.
 std::string leftOver(const std::wstring& folder) {
   std::string found;
-  UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return "no process list";
+  tessaly::UniqueFile snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return "no process list";
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof(entry);
   for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
@@ -1003,8 +1006,8 @@ std::string leftOver(const std::wstring& folder) {
 }
 
 std::string Run::quit() {
-  // Without the password now, so that any state of the clock can be taken down.
-  if (clockUp() && !moveUntil([&] { return !clockUp(); })) return "the clock is up and stays up";
+  // The clock is down since the password took it down: the icon is in reach.
+  if (clockUp()) return "the clock is up, over the tray icon";
   if (auto failed = chooseTrayItem(clock(), 2, "7-menu"); !failed.empty()) return failed;
   const bool ended = waitFor([&] { return !app->running(); }, 10000);
   screenshot("7-quit");
