@@ -71,3 +71,6 @@ add_executable(tessaly_card_faces ${CMAKE_SOURCE_DIR}/tests/e2e/tools/card_faces
 target_compile_options(tessaly_card_faces PRIVATE ${TESSALY_WARNINGS})
 target_link_options(tessaly_card_faces PRIVATE -municode)
 target_link_libraries(tessaly_card_faces PRIVATE tessaly_shell)
+
+# The smoke run of the real program, the way a user drives it (tests/smoke).
+add_subdirectory(tests/smoke)

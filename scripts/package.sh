@@ -10,8 +10,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TESSALY_BUILD_DIR:-$root/build/win}
 dist=$root/dist
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+if [ -n "${MSYSTEM:-}" ]; then
+  # On Windows, in MSYS2's MinGW-w64 shell: the same compiler without the
+  # cross toolchain, its runtime linked in statically as there.
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_EXE_LINKER_FLAGS=-static -DCMAKE_SHARED_LINKER_FLAGS=-static >/dev/null
+  native() { cygpath -m "$1"; }  # makensis is a Windows program
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  native() { printf '%s' "$1"; }
+fi
 cmake --build "$build" --target tessaly edgeview -j"$(nproc)"
 
 version=$(sed -n 's/^#define TESSALY_VERSION_TEXT "\(.*\)"$/\1/p' "$build/generated/version.h")
@@ -19,8 +28,8 @@ version=$(sed -n 's/^#define TESSALY_VERSION_TEXT "\(.*\)"$/\1/p' "$build/genera
 mkdir -p "$dist"
 
 setup=$dist/Tessaly-$version-setup.exe
-makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DBUILD_DIR="$build" -DROOT="$root" \
-         -DOUTFILE="$setup" "$root/installer/tessaly.nsi"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DBUILD_DIR="$(native "$build")" \
+         -DROOT="$(native "$root")" -DOUTFILE="$(native "$setup")" "$(native "$root/installer/tessaly.nsi")"
 
 portable=$dist/Tessaly-$version-portable.zip
 stage=$(mktemp -d)

@@ -16,6 +16,9 @@ step() { echo; echo "==> $*"; }
 step "folders include only the folders below them"
 python3 scripts/check_layers.py || status=1
 
+step "workflow files validate (.github/workflows)"
+(cd tests/workflows && npm ci --no-audit --no-fund --silent && npm test --silent) || status=1
+
 step "native unit tests"
 (cd build/native && ctest --output-on-failure -j2) || status=1
 

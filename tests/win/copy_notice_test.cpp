@@ -9,6 +9,7 @@
 
 #include "base/text_win.h"
 #include "screensaver/copy_notice_win.h"
+#include "tests/win/test_window.h"
 
 namespace tessaly {
 namespace {
@@ -34,7 +35,9 @@ TEST(CopyNotice, ShowsTopmostInTheForegroundWithItsWordsUnchanged) {
   HWND clock = CreateWindowExW(WS_EX_TOPMOST, L"Static", L"clock", WS_POPUP | WS_VISIBLE, 0, 0, 800,
                                600, nullptr, nullptr, nullptr, nullptr);
   ASSERT_NE(clock, nullptr);
-  SetForegroundWindow(clock);
+  // The running copy's clock has the foreground: the notice must take it from
+  // there. (Windows passes it only from the process that holds it.)
+  ASSERT_TRUE(testing::takeForeground(clock)) << "the test could not take the foreground";
 
   std::thread shown([] { showCopyNotice(); });
   HWND notice = nullptr;

@@ -9,6 +9,7 @@
 #include "base/handles_win.h"
 #include "base/pump_win.h"
 #include "gate/front_watch_win.h"
+#include "tests/win/test_window.h"
 
 namespace tessaly {
 namespace {
@@ -48,7 +49,7 @@ TEST(FrontWatch, ATopmostPopUpOverTheClockIsSeenAndCoveredAgainWithoutTheForegro
   // Another topmost window over the clock's middle, in the foreground.
   UniqueWindow other(popup(WS_EX_TOPMOST, 300, 200, 200, 200));
   ASSERT_TRUE(other);
-  SetForegroundWindow(other.get());
+  ASSERT_TRUE(testing::takeForeground(other.get())) << "the test could not take the foreground";
   waitPumpingMessages(50);
   FrontLook look = watch.look();
   EXPECT_FALSE(look.everyMiddleOurs) << "the pop-up over the middle";

@@ -158,7 +158,9 @@ TEST(InputHooks, InjectedKeysReachTheInstalledHook) {
 }
 
 // A keyboard hook of another program installed before ours, on a thread of
-// its own: what it records is what got past the gate.
+// its own: what it records is what got past the gate. It keeps every key from
+// going further: on Windows the launch keys would open windows on the
+// desktop the tests run on (Wine does nothing with them).
 class SpyHook {
  public:
   SpyHook() {
@@ -191,6 +193,7 @@ class SpyHook {
       std::lock_guard lock(mutex_);
       downs_.push_back(static_cast<int>(reinterpret_cast<KBDLLHOOKSTRUCT*>(record)->vkCode));
     }
+    if (code == HC_ACTION) return 1;
     return CallNextHookEx(nullptr, code, message, record);
   }
   static inline std::mutex mutex_;

@@ -345,6 +345,10 @@ TEST_F(SettingsWindowTest, AGivenOwnerHoldsTheWindowAndIsDisabledUntilItCloses) 
   ASSERT_NE(host, nullptr);
   HWND hostChild = CreateWindowExW(0, L"Button", L"设置", WS_CHILD | WS_VISIBLE, 10, 10, 80, 24,
                                    host, nullptr, nullptr, nullptr);
+  // The dialog is in front when its 设置 is clicked: the activation it gets
+  // back below is the foreground's, which Windows passes only within the
+  // process that holds it.
+  ASSERT_TRUE(testing::takeForeground(host)) << "the test could not take the foreground";
   HWND gone =
       CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
   DestroyWindow(gone);

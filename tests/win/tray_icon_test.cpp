@@ -165,8 +165,11 @@ class FakeShell {
     registerClass(L"TrayNotifyWnd", &DefWindowProcW);
     registerClass(L"SysPager", &DefWindowProcW);
     registerClass(L"ToolbarWindow32", &FakeShell::toolbarProc);
-    tray_ = CreateWindowExW(0, L"Shell_TrayWnd", L"", WS_POPUP, 0, 1040, 1920, 40, nullptr, nullptr,
-                            GetModuleHandleW(nullptr), nullptr);
+    // Topmost, as the real taskbar is, and made after it: the first window of
+    // its class in the order of the windows, so the sweep finds this one and
+    // not the real taskbar on Windows (Wine's desktop may have none).
+    tray_ = CreateWindowExW(WS_EX_TOPMOST, L"Shell_TrayWnd", L"", WS_POPUP, 0, 1040, 1920, 40,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND notify = CreateWindowExW(0, L"TrayNotifyWnd", L"", WS_CHILD, 1600, 0, 320, 40, tray_,
                                   nullptr, GetModuleHandleW(nullptr), nullptr);
     HWND parent = notify;
