@@ -155,6 +155,10 @@ enum {
    * window's DPI / 96) from now on, rather than at the one it reads from the
    * monitor under it. 0 where the runtime is too old to have it. */
   EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE = 51,
+  /* () -> 1 when told. The view's window or one of its ancestors moved on
+   * the screen: the runtime places its own pop-ups and accessibility
+   * information from this. */
+  EDGEVIEW_VIEW_NOTIFY_PARENT_MOVED = 52,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };

@@ -1,6 +1,7 @@
 #include "edgeview/objects_win.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
@@ -85,7 +86,9 @@ char* toOwnedUtf8(const wchar_t* wide) {
 // ---- Navigation events ----
 
 // Registered with the runtime for each web view; forwards to the web view's
-// handler while the web view is open. The runtime holds it until Close.
+// handler while the web view is open. The runtime holds it until Close, and
+// may add and release references from threads of its own: the count is
+// atomic. Invoke comes on the UI thread.
 class NavigationSink {
  public:
   static NavigationSink* make(WebViewObject* owner) { return new NavigationSink(owner); }
@@ -105,18 +108,18 @@ class NavigationSink {
     if (!out) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kNavigationCompletedHandlerId)) {
       *out = self;
-      ++of(self)->references_;
+      of(self)->references_.fetch_add(1, std::memory_order_relaxed);
       return S_OK;
     }
     *out = nullptr;
     return E_NOINTERFACE;
   }
   static ULONG STDMETHODCALLTYPE addRefOf(wv2::NavigationCompletedHandler* self) {
-    return ++of(self)->references_;
+    return of(self)->references_.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   static ULONG STDMETHODCALLTYPE releaseOf(wv2::NavigationCompletedHandler* self) {
     NavigationSink* sink = of(self);
-    const ULONG left = --sink->references_;
+    const ULONG left = sink->references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete sink;
     return left;
   }
@@ -141,7 +144,7 @@ class NavigationSink {
   static constexpr wv2::NavigationCompletedHandlerVtbl kVtbl{&queryInterface, &addRefOf, &releaseOf,
                                                              &invoke};
   wv2::NavigationCompletedHandler iface_{&kVtbl};
-  ULONG references_ = 1;
+  std::atomic<ULONG> references_{1};
   WebViewObject* owner_;
 };
 
@@ -411,6 +414,13 @@ int32_t EDGEVIEW_OP setRasterizationScale(edgeview_Object* handle, double scale)
   return SUCCEEDED(controller3->lpVtbl->put_RasterizationScale(controller3.get(), scale)) ? 1 : 0;
 }
 
+int32_t EDGEVIEW_OP notifyParentMoved(edgeview_Object* handle) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view || !view->controller()) return 0;
+  wv2::Controller* controller = view->controller();
+  return SUCCEEDED(controller->lpVtbl->NotifyParentWindowPositionChanged(controller)) ? 1 : 0;
+}
+
 int32_t EDGEVIEW_OP setVisible(edgeview_Object* handle, int32_t visible) noexcept {
   WebViewObject* view = openWebView(handle);
   if (!view || !view->controller()) return 0;
@@ -485,6 +495,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
     ops[EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE] = asOp(&setRasterizationScale);
+    ops[EDGEVIEW_VIEW_NOTIFY_PARENT_MOVED] = asOp(&notifyParentMoved);
     return ops;
   }();
   return table.data();
