@@ -69,6 +69,7 @@ void WebViewHost::createWebViews() {
   loadComponent();
   blackBeforeFirstPaint();
   EnvironmentRef environment = EnvironmentRef::create(options);
+  component::logNotes();
 
   // At start-up this is where ClockWindow is first made; its creation loads
   // the settings and patches the page before the web views load it.
@@ -104,6 +105,7 @@ void WebViewHost::createWebViews() {
   bool clockViewMade = false;
   {
     const WebViewRef made = ours.createWebView(creation, clockHandler_);
+    component::logNotes();
     clockViewMade = !made.empty();
   }
   clockViewEntry_ = outerClockViewEntry;
@@ -129,6 +131,7 @@ void WebViewHost::createWebViews() {
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
                 outer.bottom - outer.top, 0, kProfileName};
     WebViewRef made = ours.createWebView(creation, backdropHandler_);
+    component::logNotes();
     if (entry != entry_) {
       made.close();
       return;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 #include <utility>
 
 #include "edgeview/webview2_abi.h"
@@ -33,6 +35,11 @@ bool pumpUntil(const bool& done, DWORD timeoutMs);
 // edgeview_LastCreationError: S_OK when it succeeded or found no runtime.
 void noteCreation(HRESULT result);
 HRESULT lastCreation();
+
+// Lines for the program's log (edgeview_TakeNotes): what the component passed
+// over while finding the runtime, and each creation attempt with its result.
+void noteLine(std::string line);
+std::vector<std::string> takeNotes();
 
 // The outcome of one asynchronous creation: the call's own failure, the
 // runtime's reported error, a timed-out wait, or S_OK with a result.

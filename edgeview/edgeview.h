@@ -1,5 +1,5 @@
 /*
- * edgeview.dll: the WebView2 runtime behind six plain C exports.
+ * edgeview.dll: the WebView2 runtime behind seven plain C exports.
  *
  * Objects of the component are reached through wrappers (edgeview_Ref): the
  * caller's class tag, an opaque handle and the object's operation table.
@@ -206,7 +206,7 @@ struct edgeview_Handler {
   const edgeview_HandlerTable* table;
 };
 
-/* ---- The six exports ---- */
+/* ---- The seven exports ---- */
 
 /* Records wrapper->classTag for classIndex (0 to 15) so that wrappers the
  * component builds for callbacks carry the caller's tag. Call once per class
@@ -229,10 +229,22 @@ EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectAddRef(edgeview_Object* handle, i
 /* Frees a text returned by an operation; NULL is ignored. */
 EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text);
 
-/* 1 when a usable WebView2 runtime is installed: a channel's version value
- * ("pv", above 0.0.0.0) under EdgeUpdate\Clients and its runtime folder
- * ("EBWebView" under EdgeUpdate\ClientState, version 86.0.616.0 or later,
- * holding EBWebView\x64\EmbeddedBrowserWebView.dll). 0 otherwise. */
+/* 1 when a usable WebView2 runtime is there, found as edgeview_CreateEnvironment
+ * finds it, 0 otherwise. In this order:
+ * - a fixed-version runtime in the folder named by the variable
+ *   WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, then by the administrator's policy
+ *   BrowserExecutableFolder (HKLM before HKCU, under
+ *   Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder; the value
+ *   named after the program's executable before the one named "*"); a folder
+ *   counts when it holds EBWebView\x64\EmbeddedBrowserWebView.dll and is not
+ *   the Edge browser's own ("\Edge\Application\"); relative ones are taken
+ *   from the program's folder;
+ * - the folder "WebView2" beside the program, likewise;
+ * - the installed runtime, channel by channel (stable, beta, dev, canary),
+ *   machine-wide before per user: the folder named by "EBWebView" under
+ *   EdgeUpdate\ClientState, of version 86.0.616.0 or later, holding
+ *   EBWebView\x64\EmbeddedBrowserWebView.dll, unless the channel's version
+ *   value "pv" under EdgeUpdate\Clients is empty or 0.0.0.0 (uninstalled). */
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void);
 
 /* The HRESULT that the last edgeview_CreateEnvironment or web view creation
@@ -240,6 +252,11 @@ EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void);
  * creation that never completed, or the load error of the runtime's library.
  * 0 when that creation succeeded or found no runtime. */
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_LastCreationError(void);
+
+/* What the component passed over and why, and each creation attempt with its
+ * result, since the last call: UTF-8 lines, each ending in "\n", for the
+ * program's log (free with edgeview_MemFree); NULL when there is none. */
+EDGEVIEW_API char* EDGEVIEW_CALL edgeview_TakeNotes(void);
 
 /* The exports' types, for loading the library at run time. */
 typedef void(EDGEVIEW_CALL* edgeview_RegisterClassFn)(const edgeview_Ref*, int32_t);
@@ -250,6 +267,7 @@ typedef void(EDGEVIEW_CALL* edgeview_ObjectAddRefFn)(edgeview_Object*, int32_t);
 typedef void(EDGEVIEW_CALL* edgeview_MemFreeFn)(void*);
 typedef int32_t(EDGEVIEW_CALL* edgeview_CheckRuntimeFn)(void);
 typedef int32_t(EDGEVIEW_CALL* edgeview_LastCreationErrorFn)(void);
+typedef char*(EDGEVIEW_CALL* edgeview_TakeNotesFn)(void);
 
 #ifdef __cplusplus
 }

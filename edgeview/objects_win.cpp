@@ -8,6 +8,7 @@
 
 #include "edgeview/completion_win.h"
 #include "edgeview/refusals_win.h"
+#include "edgeview/runtime_rules.h"
 
 namespace edgeview {
 
@@ -189,16 +190,28 @@ wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWN
   wv2::Environment* env = environment.environment();
   if (!env) return {};
   Hold hold(environment);
-  ControllerCompletion* completion =
-      ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
   wv2::ComRef<wv2::Controller> controller;
-  const HRESULT started = startController(env, parent, profileName, completion->asInterface());
-  const bool waited =
-      SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
-  noteCreation(creationOutcome(started, waited, *completion));
-  if (waited) controller = completion->takeResult();
-  completion->release();
-  return controller;
+  for (int attempt = 1;; ++attempt) {
+    ControllerCompletion* completion =
+        ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
+    const HRESULT started = startController(env, parent, profileName, completion->asInterface());
+    const bool waited =
+        SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
+    const HRESULT outcome = creationOutcome(started, waited, *completion);
+    noteCreation(outcome);
+    if (waited) controller = completion->takeResult();
+    completion->release();
+    noteLine("web view, attempt " + std::to_string(attempt) + ": " +
+             (controller ? std::string("made") : "failed, " + hresultHex(outcome)));
+    if (controller) return controller;
+    const FailedAt where = FAILED(started) ? FailedAt::kCall
+                           : !waited       ? FailedAt::kTimeOut
+                                           : FailedAt::kCompletion;
+    // A window gone meanwhile has nothing to take a view.
+    if (!IsWindow(parent) || !retryCreation(CreationStep::kController, where, outcome, attempt)) {
+      return {};
+    }
+  }
 }
 
 int32_t EDGEVIEW_OP createWebView(edgeview_Object* handle, const edgeview_WebViewCreation* creation,

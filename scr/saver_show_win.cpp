@@ -104,6 +104,7 @@ bool SaverShow::createWebViews() {
   registerComponentClasses();
   blackBeforeFirstPaint();
   environment_ = EnvironmentRef::create(options);
+  component::logNotes();
   if (environment_.empty()) return false;
 
   static constexpr edgeview_HandlerTable kEvents{
@@ -120,6 +121,7 @@ bool SaverShow::createWebViews() {
     const edgeview_WebViewCreation creation{window->hwnd(), 0, 0,           client.right,
                                             client.bottom,  0, kProfileName};
     WebViewRef view = environment_.createWebView(creation, handler_);
+    component::logNotes();
     if (view.empty()) {
       window->showClockFace();
       continue;
