@@ -175,6 +175,10 @@ class EnvironmentRef : public ComponentRef<EDGEVIEW_CLASS_ENVIRONMENT> {
     }
     return view;
   }
+  // An update installed another runtime since this environment started.
+  bool runtimeReplaced() const {
+    return !empty() && operation<edgeview_ActionOp>(EDGEVIEW_ENV_RUNTIME_REPLACED)(handle()) != 0;
+  }
   std::string browserVersion() const {
     return empty() ? std::string()
                    : takeText(operation<edgeview_TextOp>(EDGEVIEW_ENV_BROWSER_VERSION)(handle()));

@@ -68,6 +68,20 @@ void WebViewHost::createWebViews() {
   options.userDataFolder = userDataFolder_.c_str();
   loadComponent();
   blackBeforeFirstPaint();
+  // The runtime wants the old browser gone before a new one starts on the
+  // same data folder: after an update, the old environment and its views are
+  // let go first, not once the new ones exist.
+  if (environment_.runtimeReplaced()) {
+    logLine("web view runtime updated since " + loggedRuntime_.substr(1) +
+            ": the old environment and its views are let go before a new one starts");
+    pageWatches_.clear();
+    clockWebView_.close();
+    clockWebView_.reset();
+    for (const WebViewRef& view : backdropWebViews_) view.close();
+    backdropWebViews_.clear();
+    backdropShown_.clear();
+    environment_.reset();
+  }
   EnvironmentRef environment = EnvironmentRef::create(options);
   component::logNotes();
 

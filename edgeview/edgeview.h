@@ -125,7 +125,11 @@ enum {
   EDGEVIEW_ENV_CREATE_WEBVIEW = 0,
   /* The runtime's version text (free with edgeview_MemFree), or NULL. */
   EDGEVIEW_ENV_BROWSER_VERSION = 1,
-  /* 2: reserved, returns 0. */
+  /* () -> 1 when a new environment would start another runtime than this
+   * one's (an update installed a new version meanwhile), 0 otherwise. The
+   * runtime wants the old browser gone before a new one starts on the same
+   * data folder: release this environment and its web views first. */
+  EDGEVIEW_ENV_RUNTIME_REPLACED = 2,
   EDGEVIEW_ENV_OPERATION_COUNT = 3
 };
 

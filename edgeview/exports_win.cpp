@@ -100,7 +100,7 @@ int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_R
     if (!retryCreation(CreationStep::kEnvironment, where, outcome, attempt)) return 0;
   }
 
-  auto* object = new EnvironmentObject(std::move(environment));
+  auto* object = new EnvironmentObject(std::move(environment), location->folder);
   out->handle = object->handle();
   out->ops = EnvironmentObject::operations();
   return 1;

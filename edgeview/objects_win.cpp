@@ -8,6 +8,7 @@
 
 #include "edgeview/completion_win.h"
 #include "edgeview/refusals_win.h"
+#include "edgeview/runtime_locator_win.h"
 #include "edgeview/runtime_rules.h"
 
 namespace edgeview {
@@ -261,10 +262,25 @@ char* EDGEVIEW_OP browserVersion(edgeview_Object* handle) noexcept {
   return text;
 }
 
+int32_t EDGEVIEW_OP runtimeReplaced(edgeview_Object* handle) noexcept {
+  try {
+    auto* environment =
+        static_cast<EnvironmentObject*>(Object::find(handle, EDGEVIEW_CLASS_ENVIRONMENT));
+    if (!environment) return 0;
+    const auto found = locateRuntime();
+    return found && !sameFolder(found->folder, environment->runtimeFolder()) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // namespace
 
-EnvironmentObject::EnvironmentObject(wv2::ComRef<wv2::Environment> environment)
-    : Object(EDGEVIEW_CLASS_ENVIRONMENT), environment_(std::move(environment)) {}
+EnvironmentObject::EnvironmentObject(wv2::ComRef<wv2::Environment> environment,
+                                     std::wstring runtimeFolder)
+    : Object(EDGEVIEW_CLASS_ENVIRONMENT),
+      environment_(std::move(environment)),
+      runtimeFolder_(std::move(runtimeFolder)) {}
 
 const edgeview_Op* EnvironmentObject::operations() {
   static const auto table = [] {
@@ -272,6 +288,7 @@ const edgeview_Op* EnvironmentObject::operations() {
     ops.fill(asOp(&reservedOperation));
     ops[EDGEVIEW_ENV_CREATE_WEBVIEW] = asOp(&createWebView);
     ops[EDGEVIEW_ENV_BROWSER_VERSION] = asOp(&browserVersion);
+    ops[EDGEVIEW_ENV_RUNTIME_REPLACED] = asOp(&runtimeReplaced);
     return ops;
   }();
   return table.data();

@@ -44,6 +44,19 @@ bool versionValueAllows(const std::optional<std::wstring>& pv) {
   return !pv->empty() && (!version || *version != Version{});
 }
 
+namespace {
+std::wstring comparable(std::wstring_view folder) {
+  std::wstring path;
+  for (wchar_t c : folder) path.push_back(c == L'/' ? L'\\' : lowered(c));
+  while (!path.empty() && path.back() == L'\\') path.pop_back();
+  return path;
+}
+}  // namespace
+
+bool sameFolder(std::wstring_view a, std::wstring_view b) {
+  return comparable(a) == comparable(b);
+}
+
 bool isEdgeBrowserFolder(std::wstring_view folder) {
   std::wstring path;
   path.reserve(folder.size() + 1);

@@ -49,6 +49,11 @@ struct NamedFolder {
 // Every non-empty one, in that order.
 std::vector<NamedFolder> namedFolders(const FolderSources& sources, std::string_view exeName);
 
+// Whether two runtime folders are one: Windows paths, so letter case and
+// slashes do not count, nor trailing ones. An update installs its runtime in a
+// folder named after its version, so another folder is another runtime.
+bool sameFolder(std::wstring_view a, std::wstring_view b);
+
 // Whether a failed creation is tried once more, as the vendor's loader does:
 // an environment whose completion reported a failure, once; a controller,
 // once, except after E_ABORT (its window went) or ERROR_INVALID_STATE (the

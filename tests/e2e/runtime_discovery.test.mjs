@@ -156,3 +156,37 @@ for (const c of cases) {
     }
   });
 }
+
+test('after an update between two entries the old environment goes before the new runtime starts', { skip: !haveRuntime() }, async () => {
+  const s = await Session.start(display, { launch: false });
+  try {
+    const runtime = await installRuntime(s);
+    await s.launch();
+    await waitFor(() => runtime().filter((l) => / navigate /.test(l)).length === 2, { what: 'start-up views', timeout: 30000 });
+    await s.xdotool('key', 'F11');  // leave
+    await waitFor(() => runtime().includes('view 1 close') && runtime().includes('view 2 close'), { what: 'both views closed' });
+
+    // The updater installs the next version beside the running one.
+    const next = '121.0.2277.83';
+    fs.cpSync(path.join(s.prefix, 'drive_c', 'fakeruntime', runtimeVersion),
+      path.join(s.prefix, 'drive_c', 'fakeruntime', next), { recursive: true });
+    const updater = 'HKLM\\Software\\WOW6432Node\\Microsoft\\EdgeUpdate';
+    await reg(s, `${updater}\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}`, 'EBWebView', `C:\\fakeruntime\\${next}`);
+    await reg(s, stableClients, 'pv', next);
+
+    await s.xdotool('key', 'F11');  // enter again
+    await waitFor(() => has(programLog(s), `web view runtime ${next}`), { what: 'the new runtime', timeout: 30000 });
+    assert.ok(has(programLog(s), `web view runtime updated since ${runtimeVersion}: the old environment and its views are let go before a new one starts`),
+      programLog(s).join('\n'));
+    // Each copy of the stand-in numbers its own environments from 1.
+    const lines = runtime();
+    const requested = lines.flatMap((l, i) => (/^environment 1 requested/.test(l) ? [i] : []));
+    assert.equal(requested.length, 2, lines.join('\n'));
+    for (const gone of ['environment 1 destroyed', 'view 1 destroyed', 'view 2 destroyed']) {
+      const at = lines.indexOf(gone);
+      assert.ok(at >= 0 && at < requested[1], `${gone} before the new runtime's environment`);
+    }
+  } finally {
+    await s.close();
+  }
+});

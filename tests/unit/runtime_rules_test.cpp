@@ -44,6 +44,17 @@ TEST(RuntimeFolder, TheEdgeBrowsersOwnFolderIsRefused) {
   for (const auto& c : cases) EXPECT_EQ(isEdgeBrowserFolder(c.folder), c.browser);
 }
 
+TEST(RuntimeFolder, AnUpdateIsAnotherFolderWhateverTheSpelling) {
+  const wchar_t* running =
+      L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\120.0.2210.91";
+  EXPECT_TRUE(sameFolder(
+      running, L"c:/program files (x86)/microsoft/edgewebview/application/120.0.2210.91/"));
+  EXPECT_FALSE(sameFolder(
+      running, L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\121.0.2277.83"));
+  EXPECT_FALSE(sameFolder(
+      running, L"C:\\Program Files (x86)\\Microsoft\\EdgeWebView\\Application\\120.0.2210.9"));
+}
+
 TEST(RuntimeFolder, TheVariableThenMachinePolicyThenUserPolicyByNameBeforeStar) {
   FolderSources all;
   all.variable = L"V";
