@@ -8,7 +8,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startDisplay, Session, waitFor } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, haveBuild, buildDir } from './lib/harness.mjs';
 import { haveRuntime, builtRuntime, installRuntime, runtimeVersion, watchRuntimeLog } from './lib/runtime.mjs';
 
 let display;
@@ -190,3 +190,22 @@ test('after an update between two entries the old environment goes before the ne
     await s.close();
   }
 });
+
+test('Tessaly.scr /s on a desktop other than the default uses a data folder of its own beside the shared one',
+  { skip: !haveRuntime() || !haveBuild() || !fs.existsSync(path.join(buildDir, 'Tessaly.scr')) }, async () => {
+    const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr'] });
+    let run;
+    try {
+      const runtime = await installRuntime(s);
+      // Wine's own way to run a program on a desktop of another name.
+      run = s.wine(['explorer', '/desktop=Saver,1920x1080', s.winPath('Tessaly.scr'), '/s'], { timeout: 120000 })
+        .catch(() => {});
+      await waitFor(() => programLog(s).some((l) => /on desktop Saver: the browser's data folder .*\\EdgeViewCache-OtherDesktop$/.test(l)),
+        { what: 'the own data folder logged', timeout: 45000 });
+      await waitFor(() => runtime().some((l) => /^environment 1 requested folder=.*\\Temp\\EdgeViewCache-OtherDesktop type=0 /.test(l)),
+        { what: 'the environment on it', timeout: 30000 });
+    } finally {
+      await s.close();
+      await run;
+    }
+  });
