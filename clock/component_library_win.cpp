@@ -1,6 +1,7 @@
 #include "clock/component_library_win.h"
 
 #include "app/paths_win.h"
+#include "base/log_win.h"
 #include "base/message_box_win.h"
 #include "base/text_win.h"
 
@@ -77,6 +78,21 @@ void memFree(void* text) {
 long lastCreationError() {
   static const auto f = exported<edgeview_LastCreationErrorFn>("edgeview_LastCreationError");
   return f();
+}
+
+void logNotes() {
+  static const auto f = exported<edgeview_TakeNotesFn>("edgeview_TakeNotes");
+  char* text = f();
+  if (!text) return;
+  const std::string notes(text);
+  memFree(text);
+  std::size_t at = 0;
+  while (at < notes.size()) {
+    const std::size_t end = notes.find('\n', at);
+    logLine(std::string_view(notes).substr(at, end == std::string::npos ? end : end - at));
+    if (end == std::string::npos) break;
+    at = end + 1;
+  }
 }
 
 bool checkRuntime() {

@@ -1,4 +1,4 @@
-// The web view component, edgeview.dll, reached through its six exports. The
+// The web view component, edgeview.dll, reached through its seven exports. The
 // library is loaded by its full path beside the executable at the first call of
 // any export, and each export is looked up at its own first call. A missing
 // library or export ends the process with a message that names both.
@@ -50,6 +50,9 @@ bool checkRuntime();
 // The HRESULT the last environment or web view creation failed with; 0 when it
 // succeeded or found no runtime.
 long lastCreationError();
+// Writes to the log what the component noted since the last call: folders it
+// passed over and why, and each creation attempt with its result.
+void logNotes();
 }  // namespace component
 
 }  // namespace tessaly

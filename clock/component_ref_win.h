@@ -142,6 +142,11 @@ class WebViewRef : public ComponentRef<EDGEVIEW_CLASS_WEBVIEW> {
     return !empty() &&
            operation<edgeview_ScaleOp>(EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE)(handle(), scale) != 0;
   }
+  // The view's window moved on the screen.
+  bool notifyParentMoved() const {
+    return !empty() &&
+           operation<edgeview_ActionOp>(EDGEVIEW_VIEW_NOTIFY_PARENT_MOVED)(handle()) != 0;
+  }
   // 0xAARRGGBB, alpha 0 or 255.
   bool setDefaultBackground(uint32_t argb) const {
     return !empty() &&
@@ -169,6 +174,10 @@ class EnvironmentRef : public ComponentRef<EDGEVIEW_CLASS_ENVIRONMENT> {
                                                                        &handler, view.fill());
     }
     return view;
+  }
+  // An update installed another runtime since this environment started.
+  bool runtimeReplaced() const {
+    return !empty() && operation<edgeview_ActionOp>(EDGEVIEW_ENV_RUNTIME_REPLACED)(handle()) != 0;
   }
   std::string browserVersion() const {
     return empty() ? std::string()

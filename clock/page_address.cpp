@@ -30,4 +30,15 @@ std::string userDataFolderFor(std::string_view tempDirectory, std::string_view r
   return std::string(tempDirectory).append("EdgeViewCache");
 }
 
+std::string dataFolderOnDesktop(std::string_view shared, std::string_view desktop) {
+  constexpr std::string_view kDefault = "default";
+  bool isDefault = desktop.size() == kDefault.size();
+  for (std::size_t i = 0; isDefault && i < desktop.size(); ++i) {
+    const char c = desktop[i];
+    isDefault = (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == kDefault[i];
+  }
+  if (desktop.empty() || isDefault) return std::string(shared);
+  return std::string(shared).append("-OtherDesktop");
+}
+
 }  // namespace tessaly

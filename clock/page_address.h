@@ -21,4 +21,11 @@ std::string pageAddressOf(std::string_view pagePath);
 // in the program's folder when there is no temporary folder. UTF-8 either way.
 std::string userDataFolderFor(std::string_view tempDirectory, std::string_view runDirectory);
 
+// The data folder of a run on the desktop named `desktop`: the shared one on
+// the default desktop (or when the name is not known), and one of its own
+// beside it, "<shared>-OtherDesktop", elsewhere. A secure screensaver runs on
+// Windows' screen-saver desktop, and the browser's data folder can be shared
+// only by programs on one desktop.
+std::string dataFolderOnDesktop(std::string_view shared, std::string_view desktop);
+
 }  // namespace tessaly

@@ -9,16 +9,13 @@
 #include "clock/component_library_win.h"
 #include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
+#include "clock/page_watch.h"
 
 namespace tessaly {
 
 namespace {
 
 constexpr char kProfileName[] = "test profile";
-
-// The backdrop web views are kept from createWebView's result, and no later
-// event matters to either handler: every other entry stays empty.
-constexpr edgeview_HandlerTable kBackdropHandlerTable{};
 
 }  // namespace
 
@@ -42,8 +39,15 @@ void lockDownClockView(const WebViewRef& view) {
   }
 }
 
-const edgeview_HandlerTable WebViewHost::kClockHandlerTable{
-    nullptr, nullptr, &WebViewHost::clockWebViewCreated, nullptr, {}};
+const edgeview_HandlerTable WebViewHost::kClockHandlerTable{nullptr,
+                                                            nullptr,
+                                                            &WebViewHost::clockWebViewCreated,
+                                                            &WebViewHost::clockNavigationCompleted,
+                                                            {}};
+// The backdrop web views are kept from createWebView's result; only their
+// navigations are heard of.
+const edgeview_HandlerTable WebViewHost::kBackdropHandlerTable{
+    nullptr, nullptr, nullptr, &WebViewHost::backdropNavigationCompleted, {}};
 
 WebViewHost::WebViewHost(const AppSettings& settings, bool& pageLoaded, ClockWindow& clockWindow,
                          BackdropWindows& backdropWindows)
@@ -54,6 +58,7 @@ WebViewHost::WebViewHost(const AppSettings& settings, bool& pageLoaded, ClockWin
   clockHandler_.table = &kClockHandlerTable;
   clockHandler_.host = this;
   backdropHandler_.table = &kBackdropHandlerTable;
+  backdropHandler_.host = this;
 }
 
 void WebViewHost::createWebViews() {
@@ -63,7 +68,22 @@ void WebViewHost::createWebViews() {
   options.userDataFolder = userDataFolder_.c_str();
   loadComponent();
   blackBeforeFirstPaint();
+  // The runtime wants the old browser gone before a new one starts on the
+  // same data folder: after an update, the old environment and its views are
+  // let go first, not once the new ones exist.
+  if (environment_.runtimeReplaced()) {
+    logLine("web view runtime updated since " + loggedRuntime_.substr(1) +
+            ": the old environment and its views are let go before a new one starts");
+    pageWatches_.clear();
+    clockWebView_.close();
+    clockWebView_.reset();
+    for (const WebViewRef& view : backdropWebViews_) view.close();
+    backdropWebViews_.clear();
+    backdropShown_.clear();
+    environment_.reset();
+  }
   EnvironmentRef environment = EnvironmentRef::create(options);
+  component::logNotes();
 
   // At start-up this is where ClockWindow is first made; its creation loads
   // the settings and patches the page before the web views load it.
@@ -72,11 +92,19 @@ void WebViewHost::createWebViews() {
   environment_ = std::move(environment);
   logRuntime();
   if (environment_.empty()) {
+    pageWatches_.clear();
     showNativeClocks();
     return;
   }
   clockNativeClock_.destroy();
   backdropNativeClocks_.clear();
+  std::vector<std::string> viewNames{pageViewName(0)};
+  if (!settings_.otherMonitorsBlack) {
+    for (std::size_t i = 1; i <= backdropWindows_.size(); ++i) {
+      viewNames.push_back(pageViewName(static_cast<int>(i)));
+    }
+  }
+  pageWatches_.start(std::move(viewNames), [this](std::size_t view) { giveUpView(view); });
 
   RECT client{};
   GetClientRect(clockWindow_.hwnd(), &client);
@@ -91,6 +119,7 @@ void WebViewHost::createWebViews() {
   bool clockViewMade = false;
   {
     const WebViewRef made = ours.createWebView(creation, clockHandler_);
+    component::logNotes();
     clockViewMade = !made.empty();
   }
   clockViewEntry_ = outerClockViewEntry;
@@ -116,6 +145,7 @@ void WebViewHost::createWebViews() {
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
                 outer.bottom - outer.top, 0, kProfileName};
     WebViewRef made = ours.createWebView(creation, backdropHandler_);
+    component::logNotes();
     if (entry != entry_) {
       made.close();
       return;
@@ -128,8 +158,13 @@ void WebViewHost::createWebViews() {
     // lock): it stays invisible, and so does not render, until seen.
     if (!seen_) made.setVisible(false);
     made.setRasterizationScale(backdrop.dpi() / static_cast<double>(kBaseDpi));
-    made.navigate(address);
+    const bool navigating = !made.empty() && made.navigate(address);
+    const bool madeView = !made.empty();
     *view = std::move(made);
+    // A view that could not be made is not watched: the backdrop stays black,
+    // as it was.
+    const auto index = static_cast<std::size_t>(view - backdropWebViews_.begin()) + 1;
+    if (madeView) pageWatches_.navigated(index, navigating);
     ++view;
   }
 }
@@ -172,8 +207,72 @@ void WebViewHost::onClockWebViewCreated(const edgeview_Ref* lent) {
   clockWebView_ = webView;
   fitWebViewToClient();
   clockHandler_.pageAddress = pageAddressOf(clockPagePath());
-  clockWebView_.navigate(clockHandler_.pageAddress);
+  pageWatches_.navigated(0, clockWebView_.navigate(clockHandler_.pageAddress));
   pageLoaded_ = true;
+}
+
+void WebViewHost::clockNavigationCompleted(edgeview_Handler* self, const edgeview_Ref* webView,
+                                           int32_t isSuccess, int32_t webErrorStatus) noexcept {
+  try {
+    static_cast<ClockHandler*>(self)->host->onNavigationCompleted(webView, isSuccess != 0,
+                                                                  webErrorStatus);
+  } catch (...) {
+  }
+}
+
+void WebViewHost::backdropNavigationCompleted(edgeview_Handler* self, const edgeview_Ref* webView,
+                                              int32_t isSuccess, int32_t webErrorStatus) noexcept {
+  try {
+    static_cast<BackdropHandler*>(self)->host->onNavigationCompleted(webView, isSuccess != 0,
+                                                                     webErrorStatus);
+  } catch (...) {
+  }
+}
+
+void WebViewHost::onNavigationCompleted(const edgeview_Ref* lent, bool success,
+                                        int webErrorStatus) {
+  if (!lent || !lent->handle) return;
+  if (lent->handle == clockWebView_.handle()) {
+    pageWatches_.completed(0, success, webErrorStatus);
+    return;
+  }
+  for (std::size_t i = 0; i < backdropWebViews_.size(); ++i) {
+    if (lent->handle == backdropWebViews_[i].handle()) {
+      pageWatches_.completed(i + 1, success, webErrorStatus);
+      return;
+    }
+  }
+}
+
+void WebViewHost::giveUpView(std::size_t view) {
+  const NativeClockLook look = nativeClockLook(settings_);
+  RECT client{};
+  if (view == 0) {
+    clockWebView_.close();
+    clockWebView_.reset();
+    if (!clockWindow_.exists()) return;
+    GetClientRect(clockWindow_.hwnd(), &client);
+    clockNativeClock_.create(clockWindow_.hwnd(), client, look);
+    if (!seen_) clockNativeClock_.setSeen(false);
+    return;
+  }
+  const std::size_t backdrop = view - 1;
+  if (backdrop >= backdropWebViews_.size()) return;
+  backdropWebViews_[backdrop].close();
+  backdropWebViews_[backdrop].reset();
+  // One drawn clock per backdrop, in their order; only this one is made.
+  while (backdropNativeClocks_.size() < backdropWindows_.size())
+    backdropNativeClocks_.emplace_back();
+  auto clock = backdropNativeClocks_.begin();
+  auto window = backdropWindows_.begin();
+  for (std::size_t i = 0; i < backdrop && window != backdropWindows_.end(); ++i) {
+    ++clock;
+    ++window;
+  }
+  if (window == backdropWindows_.end()) return;
+  GetClientRect(window->hwnd(), &client);
+  clock->create(window->hwnd(), client, look);
+  if (!seen_) clock->setSeen(false);
 }
 
 void WebViewHost::showNativeClocks() {
@@ -208,6 +307,9 @@ void WebViewHost::fitToWindow(const WebViewRef& view, HWND window, int dpi) {
   RECT client{};
   GetClientRect(window, &client);
   view.setBounds({0, 0, client.right, client.bottom});
+  // Every fit follows a move or a size change of the window: the runtime
+  // places its pop-ups and accessibility information by it.
+  view.notifyParentMoved();
 }
 
 void WebViewHost::fitWebViewToClient() {
@@ -227,6 +329,7 @@ void WebViewHost::followDpi() {
 
 void WebViewHost::endWebViews() {
   ++entry_;  // a creation still waiting finds its entry over
+  pageWatches_.clear();
   clockWebView_.close();
   for (const WebViewRef& view : backdropWebViews_) view.close();
   clockNativeClock_.destroy();
@@ -236,6 +339,7 @@ void WebViewHost::endWebViews() {
 }
 
 void WebViewHost::releaseWebViews() {
+  pageWatches_.clear();
   environment_.reset();
   backdropWebViews_.clear();
   clockWebView_.reset();

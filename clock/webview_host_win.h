@@ -5,7 +5,8 @@
 // host runs no script in the page and sends it nothing.
 // When the component cannot make an environment (no runtime, or a runtime
 // that fails to start), ClockWindow and every backdrop show the native clock
-// instead.
+// instead; so does the one window whose view does not bring its page up
+// (clock/page_watch.h).
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "clock/component_ref_win.h"
+#include "clock/page_watches_win.h"
 #include "config/settings.h"
 #include "nativeclock/native_clock_win.h"
 #include "display/backdrop_windows_win.h"
@@ -50,12 +52,13 @@ class WebViewHost {
   // then makes the web views and starts loading the page in them.
   void createWebViews();
   // Sizes the ClockWindow web view, or its native clock, to the window's
-  // client area.
+  // client area; after a move too, which the view is told of.
   void fitWebViewToClient();
-  // A backdrop's size changed: its native clock follows (its web view keeps
-  // the size it was made with).
+  // A backdrop moved or its size changed: its native clock follows (its web
+  // view keeps the size it was made with), and the views hear of the move.
   void backdropSized() {
     for (NativeClockView& clock : backdropNativeClocks_) clock.fitToParent();
+    for (const WebViewRef& view : backdropWebViews_) view.notifyParentMoved();
   }
   // A window's DPI changed: every view takes its window's client area again
   // and rasterizes at its window's DPI.
@@ -88,9 +91,12 @@ class WebViewHost {
     WebViewHost* host = nullptr;
     std::string pageAddress;  // of the last navigation
   };
-  struct BackdropHandler : edgeview_Handler {};
+  struct BackdropHandler : edgeview_Handler {
+    WebViewHost* host = nullptr;
+  };
 
   static const edgeview_HandlerTable kClockHandlerTable;
+  static const edgeview_HandlerTable kBackdropHandlerTable;
 
   void onClockWebViewCreated(const edgeview_Ref* lent);
   // The clock without a runtime; it counts as the loaded page.
@@ -101,6 +107,17 @@ class WebViewHost {
   void logRuntime();
   static void EDGEVIEW_OP clockWebViewCreated(edgeview_Handler* self,
                                               const edgeview_Ref* webView) noexcept;
+  static void EDGEVIEW_OP clockNavigationCompleted(edgeview_Handler* self,
+                                                   const edgeview_Ref* webView, int32_t isSuccess,
+                                                   int32_t webErrorStatus) noexcept;
+  static void EDGEVIEW_OP backdropNavigationCompleted(edgeview_Handler* self,
+                                                      const edgeview_Ref* webView,
+                                                      int32_t isSuccess,
+                                                      int32_t webErrorStatus) noexcept;
+  void onNavigationCompleted(const edgeview_Ref* lent, bool success, int webErrorStatus);
+  // A view whose page did not come up: closed, and its window gets the
+  // drawn clock. 0 is the clock's view, i the i-th backdrop's.
+  void giveUpView(std::size_t view);
 
   const AppSettings& settings_;
   bool& pageLoaded_;
@@ -125,6 +142,9 @@ class WebViewHost {
   // One for each backdrop, in their order; a list, as each view is bound to
   // its address.
   std::list<NativeClockView> backdropNativeClocks_;
+  // Whether each view of this entry brought its page up: 0 the clock's, then
+  // the backdrops'.
+  PageWatches pageWatches_;
   bool seen_ = true;
   // What each backdrop view was last told; empty: all shown, as made.
   std::vector<bool> backdropShown_;

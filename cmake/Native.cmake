@@ -9,7 +9,8 @@ endif()
 target_compile_options(tessaly_core PRIVATE ${SANITIZERS})
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(tessaly_unit_tests ${UNIT_TESTS})
+# The component's portable rules are built into its DLL, not into the core.
+add_executable(tessaly_unit_tests ${UNIT_TESTS} ${CMAKE_SOURCE_DIR}/edgeview/runtime_rules.cpp)
 target_compile_options(tessaly_unit_tests PRIVATE ${TESSALY_WARNINGS} ${SANITIZERS})
 target_link_options(tessaly_unit_tests PRIVATE ${SANITIZERS})
 target_link_libraries(tessaly_unit_tests PRIVATE tessaly_core GTest::gtest_main)

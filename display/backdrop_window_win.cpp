@@ -51,6 +51,7 @@ LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
       if (dpiChanged_) dpiChanged_();
       return 0;
     }
+    case WM_MOVE:  // the web view is told of moves as well
     case WM_SIZE:
       if (sized_) sized_();
       return 0;

@@ -100,6 +100,7 @@ LRESULT ClockWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       events_.clockWindowDpiChanged();
       return 0;
     }
+    case WM_MOVE:  // the web view is told of moves as well
     case WM_SIZE:
       events_.clockWindowSized();
       return 0;

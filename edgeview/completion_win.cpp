@@ -1,11 +1,24 @@
 #include "edgeview/completion_win.h"
 
+#include <utility>
+
 namespace edgeview {
 
 namespace {
 // The component runs on the one UI thread of its host.
 HRESULT lastCreationResult = S_OK;
+std::vector<std::string> notes;
+// A program that never takes them keeps at most this many.
+constexpr std::size_t kMostNotes = 64;
 }  // namespace
+
+void noteLine(std::string line) {
+  if (notes.size() < kMostNotes) notes.push_back(std::move(line));
+}
+
+std::vector<std::string> takeNotes() {
+  return std::exchange(notes, {});
+}
 
 void noteCreation(HRESULT result) {
   lastCreationResult = result;

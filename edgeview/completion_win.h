@@ -3,6 +3,11 @@
 
 #include <windows.h>
 
+#include <atomic>
+#include <string>
+#include <vector>
+#include <utility>
+
 #include "edgeview/webview2_abi.h"
 
 namespace edgeview {
@@ -31,6 +36,11 @@ bool pumpUntil(const bool& done, DWORD timeoutMs);
 void noteCreation(HRESULT result);
 HRESULT lastCreation();
 
+// Lines for the program's log (edgeview_TakeNotes): what the component passed
+// over while finding the runtime, and each creation attempt with its result.
+void noteLine(std::string line);
+std::vector<std::string> takeNotes();
+
 // The outcome of one asynchronous creation: the call's own failure, the
 // runtime's reported error, a timed-out wait, or S_OK with a result.
 template <typename C>
@@ -44,11 +54,12 @@ HRESULT creationOutcome(HRESULT started, bool waited, const C& completion) {
 // The completion handler of one asynchronous creation: a COM object the
 // runtime holds until it calls Invoke, once. It keeps the created object; the
 // waiter takes it. If the waiter gave up, a late result is released with the
-// handler.
+// handler. The runtime may add and release its references from threads of
+// its own, so the count is atomic; Invoke itself comes on the UI thread.
 template <typename Interface, typename Vtbl, typename Result>
 struct Completion {
   Interface iface;  // first, so that the interface pointer is the object's address
-  ULONG refs;
+  std::atomic<ULONG> refs;
   const IID* ownId;
   const IID* resultId;
   bool done;
@@ -69,16 +80,18 @@ struct Completion {
     if (!out) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, *of(self)->ownId)) {
       *out = self;
-      ++of(self)->refs;
+      of(self)->refs.fetch_add(1, std::memory_order_relaxed);
       return S_OK;
     }
     *out = nullptr;
     return E_NOINTERFACE;
   }
-  static ULONG STDMETHODCALLTYPE addRefOf(Interface* self) { return ++of(self)->refs; }
+  static ULONG STDMETHODCALLTYPE addRefOf(Interface* self) {
+    return of(self)->refs.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
   static ULONG STDMETHODCALLTYPE releaseOf(Interface* self) {
     Completion* c = of(self);
-    const ULONG left = --c->refs;
+    const ULONG left = c->refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) {
       if (c->result) c->result->lpVtbl->Release(c->result);
       delete c;

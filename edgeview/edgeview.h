@@ -1,5 +1,5 @@
 /*
- * edgeview.dll: the WebView2 runtime behind six plain C exports.
+ * edgeview.dll: the WebView2 runtime behind seven plain C exports.
  *
  * Objects of the component are reached through wrappers (edgeview_Ref): the
  * caller's class tag, an opaque handle and the object's operation table.
@@ -125,7 +125,11 @@ enum {
   EDGEVIEW_ENV_CREATE_WEBVIEW = 0,
   /* The runtime's version text (free with edgeview_MemFree), or NULL. */
   EDGEVIEW_ENV_BROWSER_VERSION = 1,
-  /* 2: reserved, returns 0. */
+  /* () -> 1 when a new environment would start another runtime than this
+   * one's (an update installed a new version meanwhile), 0 otherwise. The
+   * runtime wants the old browser gone before a new one starts on the same
+   * data folder: release this environment and its web views first. */
+  EDGEVIEW_ENV_RUNTIME_REPLACED = 2,
   EDGEVIEW_ENV_OPERATION_COUNT = 3
 };
 
@@ -155,6 +159,10 @@ enum {
    * window's DPI / 96) from now on, rather than at the one it reads from the
    * monitor under it. 0 where the runtime is too old to have it. */
   EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE = 51,
+  /* () -> 1 when told. The view's window or one of its ancestors moved on
+   * the screen: the runtime places its own pop-ups and accessibility
+   * information from this. */
+  EDGEVIEW_VIEW_NOTIFY_PARENT_MOVED = 52,
   /* Every other entry below the count is reserved and returns 0. */
   EDGEVIEW_VIEW_OPERATION_COUNT = 57
 };
@@ -202,7 +210,7 @@ struct edgeview_Handler {
   const edgeview_HandlerTable* table;
 };
 
-/* ---- The six exports ---- */
+/* ---- The seven exports ---- */
 
 /* Records wrapper->classTag for classIndex (0 to 15) so that wrappers the
  * component builds for callbacks carry the caller's tag. Call once per class
@@ -225,10 +233,22 @@ EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectAddRef(edgeview_Object* handle, i
 /* Frees a text returned by an operation; NULL is ignored. */
 EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text);
 
-/* 1 when a usable WebView2 runtime is installed: a channel's version value
- * ("pv", above 0.0.0.0) under EdgeUpdate\Clients and its runtime folder
- * ("EBWebView" under EdgeUpdate\ClientState, version 86.0.616.0 or later,
- * holding EBWebView\x64\EmbeddedBrowserWebView.dll). 0 otherwise. */
+/* 1 when a usable WebView2 runtime is there, found as edgeview_CreateEnvironment
+ * finds it, 0 otherwise. In this order:
+ * - a fixed-version runtime in the folder named by the variable
+ *   WEBVIEW2_BROWSER_EXECUTABLE_FOLDER, then by the administrator's policy
+ *   BrowserExecutableFolder (HKLM before HKCU, under
+ *   Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder; the value
+ *   named after the program's executable before the one named "*"); a folder
+ *   counts when it holds EBWebView\x64\EmbeddedBrowserWebView.dll and is not
+ *   the Edge browser's own ("\Edge\Application\"); relative ones are taken
+ *   from the program's folder;
+ * - the folder "WebView2" beside the program, likewise;
+ * - the installed runtime, channel by channel (stable, beta, dev, canary),
+ *   machine-wide before per user: the folder named by "EBWebView" under
+ *   EdgeUpdate\ClientState, of version 86.0.616.0 or later, holding
+ *   EBWebView\x64\EmbeddedBrowserWebView.dll, unless the channel's version
+ *   value "pv" under EdgeUpdate\Clients is empty or 0.0.0.0 (uninstalled). */
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void);
 
 /* The HRESULT that the last edgeview_CreateEnvironment or web view creation
@@ -236,6 +256,11 @@ EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_CheckRuntime(void);
  * creation that never completed, or the load error of the runtime's library.
  * 0 when that creation succeeded or found no runtime. */
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_LastCreationError(void);
+
+/* What the component passed over and why, and each creation attempt with its
+ * result, since the last call: UTF-8 lines, each ending in "\n", for the
+ * program's log (free with edgeview_MemFree); NULL when there is none. */
+EDGEVIEW_API char* EDGEVIEW_CALL edgeview_TakeNotes(void);
 
 /* The exports' types, for loading the library at run time. */
 typedef void(EDGEVIEW_CALL* edgeview_RegisterClassFn)(const edgeview_Ref*, int32_t);
@@ -246,6 +271,7 @@ typedef void(EDGEVIEW_CALL* edgeview_ObjectAddRefFn)(edgeview_Object*, int32_t);
 typedef void(EDGEVIEW_CALL* edgeview_MemFreeFn)(void*);
 typedef int32_t(EDGEVIEW_CALL* edgeview_CheckRuntimeFn)(void);
 typedef int32_t(EDGEVIEW_CALL* edgeview_LastCreationErrorFn)(void);
+typedef char*(EDGEVIEW_CALL* edgeview_TakeNotesFn)(void);
 
 #ifdef __cplusplus
 }

@@ -1,7 +1,8 @@
-// The six exports. None lets an exception out; failures leave wrappers empty.
+// The seven exports. None lets an exception out; failures leave wrappers empty.
 #include <windows.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -9,9 +10,19 @@
 #include "edgeview/edgeview.h"
 #include "edgeview/objects_win.h"
 #include "edgeview/runtime_locator_win.h"
+#include "edgeview/runtime_rules.h"
 
 namespace edgeview {
 namespace {
+
+constexpr wchar_t kUserDataFolderVariable[] = L"WEBVIEW2_USER_DATA_FOLDER";
+
+std::string toUtf8(const std::wstring& wide) {
+  char* text = toOwnedUtf8(wide.c_str());
+  std::string copy = text ? text : "";
+  std::free(text);
+  return copy;
+}
 
 // The runtime library is never unloaded: objects made by it may be alive
 // anywhere in the process, and an updated runtime comes in a new folder.
@@ -40,7 +51,9 @@ bool comReady() {
 int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_Ref* out) {
   if (!out || runtimeCallbackDepth > 0) return 0;
   noteCreation(S_OK);
-  const auto location = locateRuntime();
+  std::vector<std::string> passedOver;
+  const auto location = locateRuntime(&passedOver);
+  for (std::string& line : passedOver) noteLine(std::move(line));
   if (!location) return 0;
   if (!comReady()) {
     noteCreation(RPC_E_CHANGED_MODE);
@@ -53,22 +66,41 @@ int32_t createEnvironment(const edgeview_EnvironmentOptions* options, edgeview_R
     return 0;
   }
 
-  const std::wstring folder = toWide(options ? options->userDataFolder : nullptr);
-  EnvironmentCompletion* completion =
-      EnvironmentCompletion::make(wv2::kEnvironmentCompletedHandlerId, wv2::kEnvironmentId);
+  // The vendor's loader lets the variable choose the data folder over the
+  // program; an administrator or a user may rely on that.
+  std::wstring folder = toWide(options ? options->userDataFolder : nullptr);
+  if (const DWORD n = GetEnvironmentVariableW(kUserDataFolderVariable, nullptr, 0); n > 1) {
+    std::wstring named(n, L'\0');
+    named.resize(GetEnvironmentVariableW(kUserDataFolderVariable, named.data(), n));
+    if (!named.empty()) {
+      noteLine("WEBVIEW2_USER_DATA_FOLDER names the browser's data folder " + toUtf8(named));
+      folder = std::move(named);
+    }
+  }
   wv2::ComRef<wv2::Environment> environment;
-  // No options object: the defaults are what we want.
-  const HRESULT started =
-      create(1, static_cast<int>(location->kind), folder.empty() ? nullptr : folder.c_str(),
-             nullptr, completion->asInterface());
-  const bool waited =
-      SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
-  noteCreation(creationOutcome(started, waited, *completion));
-  if (waited) environment = completion->takeResult();
-  completion->release();
-  if (!environment) return 0;
+  for (int attempt = 1;; ++attempt) {
+    EnvironmentCompletion* completion =
+        EnvironmentCompletion::make(wv2::kEnvironmentCompletedHandlerId, wv2::kEnvironmentId);
+    // No options object: the defaults are what we want.
+    const HRESULT started =
+        create(1, static_cast<int>(location->kind), folder.empty() ? nullptr : folder.c_str(),
+               nullptr, completion->asInterface());
+    const bool waited =
+        SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
+    const HRESULT outcome = creationOutcome(started, waited, *completion);
+    noteCreation(outcome);
+    if (waited) environment = completion->takeResult();
+    completion->release();
+    noteLine("web view environment, attempt " + std::to_string(attempt) + ": " +
+             (environment ? std::string("made") : "failed, " + hresultHex(outcome)));
+    if (environment) break;
+    const FailedAt where = FAILED(started) ? FailedAt::kCall
+                           : !waited       ? FailedAt::kTimeOut
+                                           : FailedAt::kCompletion;
+    if (!retryCreation(CreationStep::kEnvironment, where, outcome, attempt)) return 0;
+  }
 
-  auto* object = new EnvironmentObject(std::move(environment));
+  auto* object = new EnvironmentObject(std::move(environment), location->folder);
   out->handle = object->handle();
   out->ops = EnvironmentObject::operations();
   return 1;
@@ -106,6 +138,19 @@ EDGEVIEW_API void EDGEVIEW_CALL edgeview_ObjectAddRef(edgeview_Object* handle, i
 
 EDGEVIEW_API void EDGEVIEW_CALL edgeview_MemFree(void* text) {
   std::free(text);
+}
+
+EDGEVIEW_API char* EDGEVIEW_CALL edgeview_TakeNotes(void) {
+  try {
+    std::string text;
+    for (const std::string& line : takeNotes()) text += line + "\n";
+    if (text.empty()) return nullptr;
+    char* copy = static_cast<char*>(std::malloc(text.size() + 1));
+    if (copy) std::memcpy(copy, text.c_str(), text.size() + 1);
+    return copy;
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 EDGEVIEW_API int32_t EDGEVIEW_CALL edgeview_LastCreationError(void) {

@@ -1,12 +1,15 @@
 #include "edgeview/objects_win.h"
 
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <unordered_set>
 
 #include "edgeview/completion_win.h"
 #include "edgeview/refusals_win.h"
+#include "edgeview/runtime_locator_win.h"
+#include "edgeview/runtime_rules.h"
 
 namespace edgeview {
 
@@ -85,7 +88,9 @@ char* toOwnedUtf8(const wchar_t* wide) {
 // ---- Navigation events ----
 
 // Registered with the runtime for each web view; forwards to the web view's
-// handler while the web view is open. The runtime holds it until Close.
+// handler while the web view is open. The runtime holds it until Close, and
+// may add and release references from threads of its own: the count is
+// atomic. Invoke comes on the UI thread.
 class NavigationSink {
  public:
   static NavigationSink* make(WebViewObject* owner) { return new NavigationSink(owner); }
@@ -105,18 +110,18 @@ class NavigationSink {
     if (!out) return E_POINTER;
     if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, wv2::kNavigationCompletedHandlerId)) {
       *out = self;
-      ++of(self)->references_;
+      of(self)->references_.fetch_add(1, std::memory_order_relaxed);
       return S_OK;
     }
     *out = nullptr;
     return E_NOINTERFACE;
   }
   static ULONG STDMETHODCALLTYPE addRefOf(wv2::NavigationCompletedHandler* self) {
-    return ++of(self)->references_;
+    return of(self)->references_.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   static ULONG STDMETHODCALLTYPE releaseOf(wv2::NavigationCompletedHandler* self) {
     NavigationSink* sink = of(self);
-    const ULONG left = --sink->references_;
+    const ULONG left = sink->references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 0) delete sink;
     return left;
   }
@@ -141,7 +146,7 @@ class NavigationSink {
   static constexpr wv2::NavigationCompletedHandlerVtbl kVtbl{&queryInterface, &addRefOf, &releaseOf,
                                                              &invoke};
   wv2::NavigationCompletedHandler iface_{&kVtbl};
-  ULONG references_ = 1;
+  std::atomic<ULONG> references_{1};
   WebViewObject* owner_;
 };
 
@@ -186,16 +191,28 @@ wv2::ComRef<wv2::Controller> awaitController(EnvironmentObject& environment, HWN
   wv2::Environment* env = environment.environment();
   if (!env) return {};
   Hold hold(environment);
-  ControllerCompletion* completion =
-      ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
   wv2::ComRef<wv2::Controller> controller;
-  const HRESULT started = startController(env, parent, profileName, completion->asInterface());
-  const bool waited =
-      SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
-  noteCreation(creationOutcome(started, waited, *completion));
-  if (waited) controller = completion->takeResult();
-  completion->release();
-  return controller;
+  for (int attempt = 1;; ++attempt) {
+    ControllerCompletion* completion =
+        ControllerCompletion::make(wv2::kControllerCompletedHandlerId, wv2::kControllerId);
+    const HRESULT started = startController(env, parent, profileName, completion->asInterface());
+    const bool waited =
+        SUCCEEDED(started) && pumpUntil(completion->done, EDGEVIEW_CREATION_TIMEOUT_MS);
+    const HRESULT outcome = creationOutcome(started, waited, *completion);
+    noteCreation(outcome);
+    if (waited) controller = completion->takeResult();
+    completion->release();
+    noteLine("web view, attempt " + std::to_string(attempt) + ": " +
+             (controller ? std::string("made") : "failed, " + hresultHex(outcome)));
+    if (controller) return controller;
+    const FailedAt where = FAILED(started) ? FailedAt::kCall
+                           : !waited       ? FailedAt::kTimeOut
+                                           : FailedAt::kCompletion;
+    // A window gone meanwhile has nothing to take a view.
+    if (!IsWindow(parent) || !retryCreation(CreationStep::kController, where, outcome, attempt)) {
+      return {};
+    }
+  }
 }
 
 int32_t EDGEVIEW_OP createWebView(edgeview_Object* handle, const edgeview_WebViewCreation* creation,
@@ -245,10 +262,25 @@ char* EDGEVIEW_OP browserVersion(edgeview_Object* handle) noexcept {
   return text;
 }
 
+int32_t EDGEVIEW_OP runtimeReplaced(edgeview_Object* handle) noexcept {
+  try {
+    auto* environment =
+        static_cast<EnvironmentObject*>(Object::find(handle, EDGEVIEW_CLASS_ENVIRONMENT));
+    if (!environment) return 0;
+    const auto found = locateRuntime();
+    return found && !sameFolder(found->folder, environment->runtimeFolder()) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 }  // namespace
 
-EnvironmentObject::EnvironmentObject(wv2::ComRef<wv2::Environment> environment)
-    : Object(EDGEVIEW_CLASS_ENVIRONMENT), environment_(std::move(environment)) {}
+EnvironmentObject::EnvironmentObject(wv2::ComRef<wv2::Environment> environment,
+                                     std::wstring runtimeFolder)
+    : Object(EDGEVIEW_CLASS_ENVIRONMENT),
+      environment_(std::move(environment)),
+      runtimeFolder_(std::move(runtimeFolder)) {}
 
 const edgeview_Op* EnvironmentObject::operations() {
   static const auto table = [] {
@@ -256,6 +288,7 @@ const edgeview_Op* EnvironmentObject::operations() {
     ops.fill(asOp(&reservedOperation));
     ops[EDGEVIEW_ENV_CREATE_WEBVIEW] = asOp(&createWebView);
     ops[EDGEVIEW_ENV_BROWSER_VERSION] = asOp(&browserVersion);
+    ops[EDGEVIEW_ENV_RUNTIME_REPLACED] = asOp(&runtimeReplaced);
     return ops;
   }();
   return table.data();
@@ -411,6 +444,13 @@ int32_t EDGEVIEW_OP setRasterizationScale(edgeview_Object* handle, double scale)
   return SUCCEEDED(controller3->lpVtbl->put_RasterizationScale(controller3.get(), scale)) ? 1 : 0;
 }
 
+int32_t EDGEVIEW_OP notifyParentMoved(edgeview_Object* handle) noexcept {
+  WebViewObject* view = openWebView(handle);
+  if (!view || !view->controller()) return 0;
+  wv2::Controller* controller = view->controller();
+  return SUCCEEDED(controller->lpVtbl->NotifyParentWindowPositionChanged(controller)) ? 1 : 0;
+}
+
 int32_t EDGEVIEW_OP setVisible(edgeview_Object* handle, int32_t visible) noexcept {
   WebViewObject* view = openWebView(handle);
   if (!view || !view->controller()) return 0;
@@ -485,6 +525,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
     ops[EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE] = asOp(&setRasterizationScale);
+    ops[EDGEVIEW_VIEW_NOTIFY_PARENT_MOVED] = asOp(&notifyParentMoved);
     return ops;
   }();
   return table.data();

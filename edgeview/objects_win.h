@@ -39,12 +39,15 @@ const void* classTag(int classIndex);
 
 class EnvironmentObject final : public Object {
  public:
-  explicit EnvironmentObject(wv2::ComRef<wv2::Environment> environment);
+  // `runtimeFolder`: the folder of the runtime it was started from.
+  EnvironmentObject(wv2::ComRef<wv2::Environment> environment, std::wstring runtimeFolder);
   static const edgeview_Op* operations();
   wv2::Environment* environment() const { return environment_.get(); }
+  const std::wstring& runtimeFolder() const { return runtimeFolder_; }
 
  private:
   wv2::ComRef<wv2::Environment> environment_;
+  std::wstring runtimeFolder_;
 };
 
 class NavigationSink;

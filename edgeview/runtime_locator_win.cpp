@@ -11,15 +11,13 @@ constexpr const wchar_t* kChannels[] = {
     L"{65C35B14-6C1D-4122-AC46-7148CC9D6497}",  // canary
 };
 
-constexpr Version kMinimumVersion{86, 0, 616, 0};
-
 // On 64-bit Windows the updater keeps its machine-wide data in the 32-bit
 // view (WOW6432Node); HKCU\Software is not redirected, so the flag is harmless
 // there.
-std::optional<std::wstring> readText(HKEY root, const std::wstring& subKey, const wchar_t* name) {
+std::optional<std::wstring> readText(HKEY root, const std::wstring& subKey, const wchar_t* name,
+                                     REGSAM view = KEY_WOW64_32KEY) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) !=
-      ERROR_SUCCESS) {
+  if (RegOpenKeyExW(root, subKey.c_str(), 0, KEY_QUERY_VALUE | view, &key) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   std::optional<std::wstring> result;
@@ -47,19 +45,56 @@ std::wstring withoutTrailingSlashes(std::wstring folder) {
   return folder;
 }
 
-std::wstring libraryIn(const std::wstring& folder) {
-  return folder + L"\\EBWebView\\x64\\EmbeddedBrowserWebView.dll";
+std::wstring libraryIn(const std::wstring& folder, const wchar_t* architecture = L"x64") {
+  return folder + L"\\EBWebView\\" + architecture + L"\\EmbeddedBrowserWebView.dll";
+}
+
+std::string utf8(std::wstring_view wide) {
+  if (wide.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                                    0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n,
+                      nullptr, nullptr);
+  return out;
+}
+
+void note(std::vector<std::string>* notes, std::string line) {
+  if (notes) notes->push_back(std::move(line));
+}
+
+// The architectures other than ours whose library a runtime folder holds.
+std::string otherArchitecturesIn(const std::wstring& folder) {
+  std::string found;
+  for (const wchar_t* architecture : {L"arm64", L"x86"}) {
+    if (isFile(libraryIn(folder, architecture))) {
+      if (!found.empty()) found += ", ";
+      found += utf8(architecture);
+    }
+  }
+  return found;
 }
 
 // An installed runtime's versioned folder.
-std::optional<RuntimeLocation> installedRuntimeIn(const std::wstring& named) {
+std::optional<RuntimeLocation> installedRuntimeIn(const std::wstring& named,
+                                                  std::vector<std::string>* notes) {
   std::wstring folder = withoutTrailingSlashes(named);
   const auto slash = folder.find_last_of(L"\\/");
   const auto version = parseVersion(
       slash == std::wstring::npos ? folder : std::wstring_view(folder).substr(slash + 1));
   if (!version || *version < kMinimumVersion) return std::nullopt;
   std::wstring library = libraryIn(folder);
-  if (!isFile(library)) return std::nullopt;  // a stale entry of an uninstalled version
+  if (!isFile(library)) {
+    // ARM64 Windows runs this x64 program emulated; a runtime there may carry
+    // only its own architecture's library, which this process cannot load.
+    const std::string others = otherArchitecturesIn(folder);
+    if (!others.empty()) {
+      note(notes, "web view runtime " + utf8(folder) +
+                      " has no library for this program's architecture (x64), only " + others);
+    }
+    return std::nullopt;  // else a stale entry of an uninstalled version
+  }
   return RuntimeLocation{std::move(folder), std::move(library), *version, RuntimeKind::kInstalled};
 }
 
@@ -109,6 +144,17 @@ std::optional<std::wstring> environmentText(const wchar_t* name) {
   return text;
 }
 
+std::wstring programFileName() {
+  std::wstring path(MAX_PATH, L'\0');
+  const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+  path.resize(n < path.size() ? n : 0);
+  const auto slash = path.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+constexpr wchar_t kPolicyKey[] =
+    L"Software\\Policies\\Microsoft\\Edge\\WebView2\\BrowserExecutableFolder";
+
 // A fixed-version runtime: any folder that holds the 64-bit library.
 std::optional<RuntimeLocation> fixedRuntimeIn(const std::wstring& named) {
   std::wstring folder = withoutTrailingSlashes(named);
@@ -121,53 +167,57 @@ std::optional<RuntimeLocation> fixedRuntimeIn(const std::wstring& named) {
 
 }  // namespace
 
-std::optional<RuntimeLocation> locateFixedRuntime() {
+std::optional<RuntimeLocation> locateFixedRuntime(std::vector<std::string>* notes) {
   const std::wstring program = programFolder();
-  if (auto named = environmentText(kFixedFolderVariable)) {
-    if (isRelative(*named) && !program.empty()) *named = program + L"\\" + *named;
-    // Named but unusable (or relative to the current drive or folder, "C:x"
-    // or "\\x"): the program's own folder is still tried.
-    if (isAbsolutePath(*named)) {
-      if (auto location = fixedRuntimeIn(*named)) return location;
+  const std::wstring exe = programFileName();
+  FolderSources sources;
+  sources.variable = environmentText(kFixedFolderVariable);
+  if (!exe.empty()) {
+    // Policies live in the key shared by both registry views.
+    sources.machineByName = readText(HKEY_LOCAL_MACHINE, kPolicyKey, exe.c_str(), 0);
+    sources.userByName = readText(HKEY_CURRENT_USER, kPolicyKey, exe.c_str(), 0);
+  }
+  sources.machineAll = readText(HKEY_LOCAL_MACHINE, kPolicyKey, L"*", 0);
+  sources.userAll = readText(HKEY_CURRENT_USER, kPolicyKey, L"*", 0);
+  for (NamedFolder& named : namedFolders(sources, utf8(exe))) {
+    std::wstring folder = std::move(named.folder);
+    if (isRelative(folder) && !program.empty()) folder = program + L"\\" + folder;
+    const std::string told = named.source + " names " + utf8(folder);
+    // Relative to the current drive or folder ("C:x" or "\\x"): never load
+    // a runtime from wherever that happens to be.
+    if (!isAbsolutePath(folder)) {
+      note(notes, told + ", not a full path: passed over");
+    } else if (isEdgeBrowserFolder(folder)) {
+      note(notes, told + ", a folder of the Edge browser, not a runtime: refused");
+    } else if (auto location = fixedRuntimeIn(folder)) {
+      note(notes, told + ": the web view runtime there is used");
+      return location;
+    } else {
+      note(notes, told + ", which holds no runtime library for x64: passed over");
     }
   }
   if (program.empty()) return std::nullopt;
   return fixedRuntimeIn(program + L"\\" + kFixedFolderName);
 }
 
-std::optional<Version> parseVersion(std::wstring_view text) {
-  Version version{};
-  std::size_t part = 0;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t dot = text.find(L'.', start);
-    const std::wstring_view piece =
-        text.substr(start, dot == std::wstring_view::npos ? std::wstring_view::npos : dot - start);
-    if (piece.empty() || piece.size() > 9 || part == version.size()) return std::nullopt;
-    unsigned value = 0;
-    for (wchar_t c : piece) {
-      if (c < L'0' || c > L'9') return std::nullopt;
-      value = value * 10 + static_cast<unsigned>(c - L'0');
-    }
-    version[part++] = value;
-    if (dot == std::wstring_view::npos) break;
-    start = dot + 1;
-  }
-  if (part != version.size()) return std::nullopt;
-  return version;
-}
-
-std::optional<RuntimeLocation> locateRuntime() {
-  if (auto fixed = locateFixedRuntime()) return fixed;
+std::optional<RuntimeLocation> locateRuntime(std::vector<std::string>* notes) {
+  if (auto fixed = locateFixedRuntime(notes)) return fixed;
   for (const wchar_t* channel : kChannels) {
     const std::wstring clientState =
         std::wstring(L"Software\\Microsoft\\EdgeUpdate\\ClientState\\") + channel;
+    const std::wstring clients =
+        std::wstring(L"Software\\Microsoft\\EdgeUpdate\\Clients\\") + channel;
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
       const auto folder = readText(root, clientState, L"EBWebView");
       // A folder that is not absolute would be looked for from the current
       // folder: never load a runtime from there.
       if (!folder || !isAbsolutePath(*folder)) continue;
-      if (auto location = installedRuntimeIn(*folder)) return location;
+      if (!versionValueAllows(readText(root, clients, L"pv"))) {
+        note(notes, "web view runtime " + utf8(*folder) +
+                        ": its version value is empty or 0.0.0.0, so it counts as uninstalled");
+        continue;
+      }
+      if (auto location = installedRuntimeIn(*folder, notes)) return location;
     }
   }
   return std::nullopt;

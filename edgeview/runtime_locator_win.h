@@ -4,17 +4,14 @@
 
 #include <windows.h>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "edgeview/runtime_rules.h"
 
 namespace edgeview {
-
-using Version = std::array<unsigned, 4>;
-
-// "a.b.c.d" with four decimal parts, or nothing.
-std::optional<Version> parseVersion(std::wstring_view text);
 
 // "X:\..." or "\\server\...": a path that names one place whatever the
 // current folder and drive are.
@@ -34,22 +31,26 @@ struct RuntimeLocation {
 };
 
 // A fixed-version runtime, for machines without the installed one (offline,
-// kiosks): the folder named by WEBVIEW2_BROWSER_EXECUTABLE_FOLDER (relative to
-// the program's folder unless absolute), else the folder "WebView2" beside the
-// program. Either counts when it holds EBWebView\x64\EmbeddedBrowserWebView.dll.
+// kiosks, an administrator's choice): the first folder named by the variable
+// WEBVIEW2_BROWSER_EXECUTABLE_FOLDER or the policy BrowserExecutableFolder
+// (runtime_rules.h has the order) that holds EBWebView\x64\EmbeddedBrowserWebView.dll
+// and is not the Edge browser's own, relative to the program's folder unless
+// absolute; else the folder "WebView2" beside the program when it holds the
+// library. A named folder that is passed over is told in `notes`.
 inline constexpr wchar_t kFixedFolderVariable[] = L"WEBVIEW2_BROWSER_EXECUTABLE_FOLDER";
 inline constexpr wchar_t kFixedFolderName[] = L"WebView2";
-std::optional<RuntimeLocation> locateFixedRuntime();
+std::optional<RuntimeLocation> locateFixedRuntime(std::vector<std::string>* notes);
 
 // A fixed-version runtime when there is one; otherwise the installed runtime,
 // channel by channel in the vendor's order (stable, beta, dev, canary): the
 // "EBWebView" value under EdgeUpdate\ClientState (machine-wide first, then per
 // user) names a folder of version 86.0.616.0 or later that holds the 64-bit
-// runtime library. That library is the proof of an installed runtime: the
-// version under EdgeUpdate\Clients is not asked for, since portable
-// registrations and damaged updaters leave only the ClientState path. The
-// registry is read afresh every time: an update may move the runtime while
-// the program runs.
-std::optional<RuntimeLocation> locateRuntime();
+// runtime library. A version value "pv" under EdgeUpdate\Clients that is
+// empty or 0.0.0.0 rules that registration out; a missing one does not, since
+// portable registrations and damaged updaters leave only the ClientState path.
+// The registry is read afresh every time: an update may move the runtime
+// while the program runs. What was passed over and why goes to `notes` (a
+// runtime without a library for x64, as on ARM64 Windows, among them).
+std::optional<RuntimeLocation> locateRuntime(std::vector<std::string>* notes = nullptr);
 
 }  // namespace edgeview

@@ -3,21 +3,21 @@
 #include "app/paths_win.h"
 #include "clock/clock_page_win.h"
 #include "clock/page_address.h"
+#include "clock/page_watch.h"
 #include "clock/webview_host_win.h"
 #include "config/profile_file_win.h"
 #include "config/settings_store.h"
 #include "base/dpi_win.h"
 #include "display/display_win.h"
+#include "base/log_win.h"
 #include "base/pump_win.h"
+#include "base/text_win.h"
 
 namespace tessaly {
 
 namespace {
 
 constexpr char kProfileName[] = "test profile";
-
-// No event of a view matters here: every entry of the table stays empty.
-constexpr edgeview_HandlerTable kNoEvents{};
 
 // The component would end the process with a message when it is missing; a
 // screensaver shows the clock face instead.
@@ -28,9 +28,24 @@ bool webViewsPossible() {
          component::checkRuntime();
 }
 
+// The name of the desktop this run shows on ("Default" on the user's own;
+// Windows runs a screensaver that locks on a desktop of its own); empty when
+// it cannot be read.
+std::string threadDesktopName() {
+  const HDESK desktop = GetThreadDesktop(GetCurrentThreadId());  // not to be closed
+  wchar_t name[256] = {};
+  DWORD needed = 0;
+  if (!desktop || !GetUserObjectInformationW(desktop, UOI_NAME, name,
+                                             sizeof(name) - sizeof(wchar_t), &needed)) {
+    return {};
+  }
+  return narrow(name);
+}
+
 }  // namespace
 
 SaverShow::~SaverShow() {
+  pageWatches_.clear();
   for (const WebViewRef& view : views_) view.close();
   if (current_ == this) current_ = nullptr;
 }
@@ -63,10 +78,13 @@ int SaverShow::run() {
 }
 
 void SaverShow::createWindows() {
-  for (const Rect& monitor : allMonitors()) {
+  int backdrops = 0;
+  for (const Monitor& monitor : monitorList()) {
     SaverWindow::Events& events = *this;
     auto window = std::make_unique<SaverWindow>(events, settings_);
-    if (window->create(monitor)) windows_.push_back(std::move(window));
+    if (!window->create(monitor.rect)) continue;
+    windows_.push_back(std::move(window));
+    viewNames_.push_back(pageViewName(monitor.primary ? 0 : ++backdrops));
   }
   if (!windows_.empty()) SetForegroundWindow(windows_.front()->hwnd());
 }
@@ -77,22 +95,33 @@ bool SaverShow::createWebViews() {
   // patched with the same settings that program would give it.
   deployClockPage();
   patchClockPage(settings_);
-  const std::string folder = userDataFolderFor(tempDirectory(), runDirectory());
+  const std::string desktop = threadDesktopName();
+  const std::string shared = userDataFolderFor(tempDirectory(), runDirectory());
+  const std::string folder = dataFolderOnDesktop(shared, desktop);
+  if (folder != shared) logLine("on desktop " + desktop + ": the browser's data folder " + folder);
   edgeview_EnvironmentOptions options{};
   options.userDataFolder = folder.c_str();
   registerComponentClasses();
   blackBeforeFirstPaint();
   environment_ = EnvironmentRef::create(options);
+  component::logNotes();
   if (environment_.empty()) return false;
 
-  handler_.table = &kNoEvents;
+  static constexpr edgeview_HandlerTable kEvents{
+      nullptr, nullptr, nullptr, &SaverShow::navigationCompleted, {}};
+  handler_.table = &kEvents;
+  handler_.show = this;
+  pageWatches_.start(viewNames_, [this](std::size_t window) { giveUpView(window); });
   const std::string address = pageAddressOf(clockPagePath());
-  for (auto& window : windows_) {
+  views_.resize(windows_.size());
+  for (std::size_t i = 0; i < windows_.size(); ++i) {
+    SaverWindow* window = windows_[i].get();
     RECT client{};
     GetClientRect(window->hwnd(), &client);
     const edgeview_WebViewCreation creation{window->hwnd(), 0, 0,           client.right,
                                             client.bottom,  0, kProfileName};
     WebViewRef view = environment_.createWebView(creation, handler_);
+    component::logNotes();
     if (view.empty()) {
       window->showClockFace();
       continue;
@@ -101,10 +130,33 @@ bool SaverShow::createWebViews() {
     lockDownClockView(view);
     // As the tray program's views: rasterized at the window's own DPI.
     view.setRasterizationScale(windowDpi(window->hwnd()) / static_cast<double>(kBaseDpi));
-    view.navigate(address);
-    views_.push_back(std::move(view));
+    const bool navigating = view.navigate(address);
+    views_[i] = std::move(view);
+    pageWatches_.navigated(i, navigating);
   }
   return true;
+}
+
+void SaverShow::navigationCompleted(edgeview_Handler* self, const edgeview_Ref* webView,
+                                    int32_t isSuccess, int32_t webErrorStatus) noexcept {
+  try {
+    SaverShow& show = *static_cast<Handler*>(self)->show;
+    if (!webView || !webView->handle) return;
+    for (std::size_t i = 0; i < show.views_.size(); ++i) {
+      if (show.views_[i].handle() == webView->handle) {
+        show.pageWatches_.completed(i, isSuccess != 0, webErrorStatus);
+        return;
+      }
+    }
+  } catch (...) {
+  }
+}
+
+void SaverShow::giveUpView(std::size_t window) {
+  if (window >= views_.size() || window >= windows_.size()) return;
+  views_[window].close();
+  views_[window].reset();
+  windows_[window]->showClockFace();
 }
 
 void SaverShow::saverInput(SaverInput input, int x, int y) {

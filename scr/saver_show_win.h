@@ -11,6 +11,7 @@
 
 #include "base/handles_win.h"
 #include "clock/component_ref_win.h"
+#include "clock/page_watches_win.h"
 #include "config/settings.h"
 #include "scr/saver_input.h"
 #include "scr/saver_window_win.h"
@@ -36,6 +37,12 @@ class SaverShow final : private SaverWindow::Events {
   // runtime is missing, and the windows paint the clock face instead.
   bool createWebViews();
 
+  static void EDGEVIEW_OP navigationCompleted(edgeview_Handler* self, const edgeview_Ref* webView,
+                                              int32_t isSuccess, int32_t webErrorStatus) noexcept;
+  // The window's view did not bring its page up: it goes, and the window
+  // draws the clock.
+  void giveUpView(std::size_t window);
+
   static LRESULT CALLBACK mouseProc(int code, WPARAM message, LPARAM record) noexcept;
   static LRESULT CALLBACK keyboardProc(int code, WPARAM message, LPARAM record) noexcept;
   // The low-level hooks get no context; this is the run they report to.
@@ -45,11 +52,19 @@ class SaverShow final : private SaverWindow::Events {
   SaverInputGate gate_;
   bool ending_ = false;
   std::vector<std::unique_ptr<SaverWindow>> windows_;
+  // As the tray program names its views: "clock" on the primary monitor,
+  // "backdrop N" on the others; one per window.
+  std::vector<std::string> viewNames_;
   // The handler outlives the views made with it; the views go before their
   // windows.
-  edgeview_Handler handler_{};
+  struct Handler : edgeview_Handler {
+    SaverShow* show = nullptr;
+  } handler_;
   EnvironmentRef environment_;
+  // One per window, in their order; empty where none was made or its page
+  // was given up.
   std::vector<WebViewRef> views_;
+  PageWatches pageWatches_;
   UniqueHook mouseHook_;
   UniqueHook keyboardHook_;
 };

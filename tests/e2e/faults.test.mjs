@@ -29,14 +29,16 @@ const closeButtonShown = (s) => waitFor(async () => (await brightness(s, closeBu
 // What the stand-in is told to do, what the log shows once an entry has met
 // it, what is alive after the entry: [environments, controllers, views], and
 // what the screen shows: without an environment the program draws its own
-// clock; with one whose web view never comes, the loading screen.
+// clock, and so it does where the page fails in a view (which is closed and
+// let go); with one whose web view never comes, the loading screen.
 const runtimeFailures = [
   { mode: 'environment=fail', met: /^environment 2 requested/, live: [0, 0, 0], shows: 'drawn clock' },
   { mode: 'environment=error', met: /^environment 2 requested/, live: [0, 0, 0], shows: 'drawn clock' },
   { mode: 'controller=fail', met: /^environment 2 create-controller/, live: [1, 0, 0], shows: 'loading screen' },
   { mode: 'controller=error', met: /^environment 2 create-controller/, live: [1, 0, 0], shows: 'loading screen' },
-  { mode: 'navigation=fail', met: /^view 4 navigate-failed /, live: [1, 2, 2] },
-  { mode: 'navigation=error', met: /^view 3 navigation-completed success=0$/, live: [1, 2, 2] },
+  { mode: 'navigation=fail', met: /^view 4 navigate-failed /, live: [1, 0, 0], shows: 'drawn clock' },
+  { mode: 'navigation=error', met: /^view 3 navigation-completed success=0$/, live: [1, 0, 0], shows: 'drawn clock' },
+  { mode: 'navigation=never', met: /^view 4 close$/, live: [1, 0, 0], shows: 'drawn clock' },
 ];
 
 for (const c of runtimeFailures) {

@@ -28,8 +28,12 @@
 //                                     slow: it comes 400 ms later
 //   controller=ok|fail|error|never|sync|slow   sync: completes inside the call
 //   options=ok|none                   none: no controller options (an older runtime)
-//   navigation=ok|fail|error          fail: Navigate returns an error;
-//                                     error: the navigation completes unsuccessfully
+//   navigation=ok|fail|error|never    fail: Navigate returns an error;
+//                                     error: the navigation completes unsuccessfully;
+//                                     never: the completion never comes (the view
+//                                     stays at "navigation starting")
+//   navigation-views=N,M              the navigation mode holds for these views
+//                                     only (by number); the others load
 //   newwindow=request                 each navigation also asks for a new window
 //                                     (as window.open would), logged as
 //                                     "view N new-window refused|opened"
@@ -41,6 +45,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <map>
@@ -694,7 +699,17 @@ struct FakeController {
     return S_OK;
   }
   static HRESULT STDMETHODCALLTYPE putParentWindow(wv2::Controller*, HWND) { return E_NOTIMPL; }
-  static HRESULT STDMETHODCALLTYPE notifyParentMoved(wv2::Controller*) { return S_OK; }
+  static HRESULT STDMETHODCALLTYPE notifyParentMoved(wv2::Controller* c) {
+    auto* controller = self<FakeController>(c);
+    if (controller->closed) {
+      log("view %d late NotifyParentWindowPositionChanged", controller->id);
+      return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    RECT parent{};
+    GetWindowRect(controller->parent, &parent);
+    log("view %d parent-moved %ld %ld", controller->id, parent.left, parent.top);
+    return S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE closeCall(wv2::Controller* c) {
     auto* controller = self<FakeController>(c);
     if (controller->closed) log("view %d late Close", controller->id);
@@ -787,6 +802,23 @@ FakeSettings* FakeSettings::make(FakeController* owner) {
       &kVtbl, 1, owner, {TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE, TRUE}};
 }
 
+// The "navigation" setting where "navigation-views" names this view or names
+// none; "ok" elsewhere.
+std::string navigationModeOf(int view) {
+  const std::string views = setting("navigation-views");
+  if (views != "ok") {
+    bool named = false;
+    std::size_t at = 0;
+    while (!named && at <= views.size()) {
+      const std::size_t comma = std::min(views.find(',', at), views.size());
+      named = std::atoi(views.substr(at, comma - at).c_str()) == view;
+      at = comma + 1;
+    }
+    if (!named) return "ok";
+  }
+  return setting("navigation");
+}
+
 HRESULT STDMETHODCALLTYPE FakeWebView::navigate(wv2::WebView* w, LPCWSTR uri) {
   auto* view = self<FakeWebView>(w);
   if (view->closed()) {
@@ -794,7 +826,7 @@ HRESULT STDMETHODCALLTYPE FakeWebView::navigate(wv2::WebView* w, LPCWSTR uri) {
     return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
   }
   if (!uri) return E_INVALIDARG;
-  const std::string mode = setting("navigation");
+  const std::string mode = navigationModeOf(view->id);
   if (mode == "fail") {
     log("view %d navigate-failed %s", view->id, utf8(uri).c_str());
     return E_FAIL;
@@ -803,6 +835,7 @@ HRESULT STDMETHODCALLTYPE FakeWebView::navigate(wv2::WebView* w, LPCWSTR uri) {
   log("view %d navigate %s", view->id, utf8(uri).c_str());
   if (view->owner->child) InvalidateRect(view->owner->child, nullptr, TRUE);
   view->raiseRequests();
+  if (mode == "never") return S_OK;
   // NavigationCompleted comes later, from the loop.
   ++view->refs;
   later([view, success = mode != "error"] {

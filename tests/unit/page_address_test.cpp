@@ -41,5 +41,23 @@ TEST(UserDataFolder, TempFolderFirstThenTheProgramsFolder) {
   EXPECT_EQ(userDataFolderFor("C:\\临时\\", "C:\\app"), "C:\\临时\\EdgeViewCache");
 }
 
+TEST(UserDataFolder, ASecondDesktopGetsAFolderOfItsOwnBesideTheShared) {
+  const std::string shared = "C:\\Temp\\EdgeViewCache";
+  const struct {
+    std::string_view desktop;
+    std::string_view folder;
+  } cases[] = {
+      {"Default", "C:\\Temp\\EdgeViewCache"},
+      {"default", "C:\\Temp\\EdgeViewCache"},
+      {"DEFAULT", "C:\\Temp\\EdgeViewCache"},
+      {"", "C:\\Temp\\EdgeViewCache"},  // not known: as before
+      {"Screen-saver", "C:\\Temp\\EdgeViewCache-OtherDesktop"},
+      {"Winlogon", "C:\\Temp\\EdgeViewCache-OtherDesktop"},
+      {"Defaults", "C:\\Temp\\EdgeViewCache-OtherDesktop"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dataFolderOnDesktop(shared, c.desktop), c.folder) << c.desktop;
+}
+
 }  // namespace
 }  // namespace tessaly

@@ -98,8 +98,9 @@ TEST_F(ComponentTest, FindsTheInstalledRuntimeByTheFolderThatHoldsItsLibrary) {
   const std::string empty = copies.path() + "\\121.0.0.0";
   testing::makeFolders(empty);
 
-  // The version under EdgeUpdate\Clients does not matter: the folder and its
-  // library decide.
+  // The folder and its library decide; the version under EdgeUpdate\Clients
+  // only rules a registration out when it is 0.0.0.0, what an uninstall
+  // leaves.
   const struct {
     const char* name;
     Hive versionHive;
@@ -116,7 +117,9 @@ TEST_F(ComponentTest, FindsTheInstalledRuntimeByTheFolderThatHoldsItsLibrary) {
       {"only the folder registered", Hive::Machine, "", Hive::Machine, built, true},
       {"only the folder, per user", Hive::User, "", Hive::User, built, true},
       {"version 0.0.0.0 beside a good folder", Hive::Machine, "0.0.0.0", Hive::Machine, built,
-       true},
+       false},
+      {"version 0.0.0.0 for the user, a good folder machine-wide", Hive::User, "0.0.0.0",
+       Hive::Machine, built, true},
       {"no folder", Hive::Machine, "120.0.2210.91", Hive::Machine, "", false},
       {"folder older than 86.0.616.0", Hive::Machine, "120.0.2210.91", Hive::Machine, tooOld,
        false},

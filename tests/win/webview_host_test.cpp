@@ -195,6 +195,16 @@ TEST_F(HostTest, TheClockViewFollowsClockWindowsSizeAndTheBackdropViewKeepsItsOw
   EXPECT_EQ(runtime_.linesStartingWith("view 2 bounds"), backdropBounds);
 }
 
+TEST_F(HostTest, TheClockViewHearsOfEachMoveOfItsWindow) {
+  runtime_.install();
+  host_.createWebViews();
+  // A move alone, the size kept: the runtime is told where the window is now.
+  SetWindowPos(clockWindow_.hwnd(), nullptr, 40, 30, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  ASSERT_FALSE(runtime_.linesStartingWith("view 1 parent-moved").empty());
+  EXPECT_EQ(runtime_.linesStartingWith("view 1 parent-moved").back(), "view 1 parent-moved 40 30");
+}
+
 // A window's size in screen pixels.
 SIZE windowSize(HWND window) {
   RECT r{};
