@@ -127,7 +127,8 @@ void SettingsStore::readViewExtras(AppSettings& settings) {
   settings.exitSensitivity = parseExitSensitivity(file_.read(keys::kExitSensitivity, ""));
   settings.leadingZero = parseFlag(file_.read(keys::kLeadingZero, kFalse));
   settings.colourScheme = parseColourScheme(file_.read(keys::kColourScheme, ""));
-  settings.cardColour = parseColour(file_.read(keys::kCardColour, "")).value_or(defaults.cardColour);
+  settings.cardColour =
+      parseColour(file_.read(keys::kCardColour, "")).value_or(defaults.cardColour);
   settings.digitColour =
       parseColour(file_.read(keys::kDigitColour, "")).value_or(defaults.digitColour);
 }

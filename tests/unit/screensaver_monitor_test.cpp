@@ -172,7 +172,8 @@ TEST(ActivityMonitor, ExitSensitivityLevels) {
 
 // The level changes only what ends the clock: the idle count runs the same.
 TEST(ActivityMonitor, ExitSensitivityLeavesTheIdleCountAlone) {
-  for (const auto level : {AppSettings::ExitSensitivity::kLow, AppSettings::ExitSensitivity::kHigh}) {
+  for (const auto level :
+       {AppSettings::ExitSensitivity::kLow, AppSettings::ExitSensitivity::kHigh}) {
     AppSettings settings = threshold(true, 3);
     settings.exitSensitivity = level;
     ActivityMonitor monitor;

@@ -134,9 +134,9 @@ TEST(Settings, ColoursAreWrittenHashRrggbbAndReadInEitherCase) {
     std::string_view text;
     std::optional<std::uint32_t> rgb;
   } cases[] = {
-      {"#000000", 0x000000u}, {"#FFFFFF", 0xFFFFFFu}, {"#a0B1c2", 0xA0B1C2u},
-      {"#12345", std::nullopt}, {"#1234567", std::nullopt}, {"123456", std::nullopt},
-      {"#12345G", std::nullopt}, {"", std::nullopt}, {" #123456", std::nullopt},
+      {"#000000", 0x000000u},    {"#FFFFFF", 0xFFFFFFu},     {"#a0B1c2", 0xA0B1C2u},
+      {"#12345", std::nullopt},  {"#1234567", std::nullopt}, {"123456", std::nullopt},
+      {"#12345G", std::nullopt}, {"", std::nullopt},         {" #123456", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseColour(c.text), c.rgb) << c.text;
   EXPECT_EQ(formatColour(0x0A1B2C), "#0A1B2C");
