@@ -64,9 +64,32 @@ std::optional<std::uint32_t> parseColour(std::string_view text) {
 }
 
 std::string formatColour(std::uint32_t rgb) {
-  const char bytes[] = {static_cast<char>(rgb >> 16 & 0xFF), static_cast<char>(rgb >> 8 & 0xFF),
-                        static_cast<char>(rgb & 0xFF)};
-  return "#" + toHex(std::string_view(bytes, 3));
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(7, '#');
+  for (int i = 0; i < 6; ++i) text[1 + i] = kDigits[rgb >> (20 - 4 * i) & 0xF];
+  return text;
+}
+
+std::vector<std::string> splitMonitorList(std::string_view text) {
+  std::vector<std::string> out;
+  while (!text.empty()) {
+    const std::size_t bar = text.find('|');
+    const std::string_view part = text.substr(0, bar);
+    if (!part.empty()) out.emplace_back(part);
+    if (bar == std::string_view::npos) break;
+    text.remove_prefix(bar + 1);
+  }
+  return out;
+}
+
+std::string joinMonitorList(const std::vector<std::string>& identities) {
+  std::string out;
+  for (const std::string& id : identities) {
+    if (id.empty()) continue;
+    if (!out.empty()) out.push_back('|');
+    out += id;
+  }
+  return out;
 }
 
 std::optional<int> parseTimeOfDay(std::string_view text) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaly {
 
@@ -48,6 +49,12 @@ struct AppSettings {
   ColourScheme colourScheme = ColourScheme::kClassic;
   std::uint32_t cardColour = 0x161616;
   std::uint32_t digitColour = 0xBCBCBC;
+  // Monitors by identity (display/monitor_roles.h): the one with the main
+  // clock (主时钟显示器; empty, the primary), and those given 时钟 or 黑屏 of
+  // their own (时钟显示器, 黑屏显示器); any other follows 其他显示器.
+  std::string mainMonitor;
+  std::vector<std::string> clockMonitors;
+  std::vector<std::string> blackMonitors;
 };
 
 namespace keys {
@@ -82,6 +89,10 @@ inline constexpr std::string_view kLeadingZero = "前导零";
 inline constexpr std::string_view kColourScheme = "配色";
 inline constexpr std::string_view kCardColour = "卡片颜色";
 inline constexpr std::string_view kDigitColour = "数字颜色";
+// Monitor identities, several separated by '|'.
+inline constexpr std::string_view kMainMonitor = "主时钟显示器";
+inline constexpr std::string_view kClockMonitors = "时钟显示器";
+inline constexpr std::string_view kBlackMonitors = "黑屏显示器";
 }  // namespace keys
 
 inline constexpr std::string_view kTrue = "真";
@@ -148,6 +159,11 @@ std::string_view formatColourScheme(AppSettings::ColourScheme scheme);
 std::optional<std::uint32_t> parseColour(std::string_view text);
 // 0xRRGGBB as #RRGGBB, upper case.
 std::string formatColour(std::uint32_t rgb);
+
+// A list of monitor identities as 时钟显示器 and 黑屏显示器 hold it, separated
+// by '|'; empty entries are dropped.
+std::vector<std::string> splitMonitorList(std::string_view text);
+std::string joinMonitorList(const std::vector<std::string>& identities);
 
 // Folds full-width forms (U+FF01..U+FF5E, U+3000) of a UTF-8 text to ASCII.
 std::string foldFullWidth(std::string_view text);

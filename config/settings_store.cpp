@@ -131,6 +131,9 @@ void SettingsStore::readViewExtras(AppSettings& settings) {
       parseColour(file_.read(keys::kCardColour, "")).value_or(defaults.cardColour);
   settings.digitColour =
       parseColour(file_.read(keys::kDigitColour, "")).value_or(defaults.digitColour);
+  settings.mainMonitor = file_.read(keys::kMainMonitor, "");
+  settings.clockMonitors = splitMonitorList(file_.read(keys::kClockMonitors, ""));
+  settings.blackMonitors = splitMonitorList(file_.read(keys::kBlackMonitors, ""));
 }
 
 }  // namespace tessaly

@@ -38,9 +38,9 @@ void DisplayTab::create(HWND page, HFONT font) {
   c.sensitivityButton.create(page, at({398, 126, 40, 26}), "中");
   for (Control* control : std::initializer_list<Control*>{
            &c.dateBox, &c.batteryBox, &c.nightBox, &c.nightStart, &c.nightTo, &c.nightEnd,
-           &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption,
-           &c.leadingZeroBox, &c.schemeCaption, &c.schemeButton, &c.cardColourButton,
-           &c.digitColourButton, &c.sensitivityCaption, &c.sensitivityButton}) {
+           &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption, &c.leadingZeroBox,
+           &c.schemeCaption, &c.schemeButton, &c.cardColourButton, &c.digitColourButton,
+           &c.sensitivityCaption, &c.sensitivityButton}) {
     control->setFont(font);
   }
   for (const auto& [button, name] : {std::pair{&c.schemeButton, D::SchemeButton},

@@ -63,8 +63,7 @@ class DisplayTab final : private DisplayTabView {
   std::string text(DisplayControl control) override;
   void setText(DisplayControl control, std::string_view text) override;
   void setDisabled(DisplayControl control, bool disabled) override;
-  std::optional<std::uint32_t> chooseColour(DisplayControl control,
-                                            std::uint32_t initial) override;
+  std::optional<std::uint32_t> chooseColour(DisplayControl control, std::uint32_t initial) override;
 
   DisplayTabLogic logic_;
   Controls controls_;
