@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "nativeclock/card_colours.h"
+
 namespace tessaly {
 
 namespace {
@@ -51,11 +53,19 @@ void setDateLine(std::string& page, bool on) {
   }
 }
 
-// Replaces what stands between the night snippet's quotes.
-void setNight(std::string& page, std::string_view text) {
-  const std::size_t head = page.find(kNightHead);
-  if (head == std::string::npos) return;
-  const std::size_t from = head + kNightHead.size();
+void setLeadingZero(std::string& page, bool on) {
+  if (on) {
+    replaceFirstIgnoringCase(page, kLeadingZeroOff, kLeadingZeroOn);
+  } else {
+    replaceFirstIgnoringCase(page, kLeadingZeroOn, kLeadingZeroOff);
+  }
+}
+
+// Replaces what stands between the quotes after `head`.
+void setQuoted(std::string& page, std::string_view head, std::string_view text) {
+  const std::size_t at = page.find(head);
+  if (at == std::string::npos) return;
+  const std::size_t from = at + head.size();
   const std::size_t close = page.find('"', from);
   if (close == std::string::npos) return;
   page.replace(from, close - from, text);
@@ -72,7 +82,9 @@ std::string nightText(const AppSettings& settings) {
 std::string patchPage(std::string page, const AppSettings& settings) {
   page = patchPage(std::move(page), settings.hourMode, settings.brightness, settings.burnInDrift);
   setDateLine(page, settings.dateLine);
-  setNight(page, nightText(settings));
+  setQuoted(page, kNightHead, nightText(settings));
+  setLeadingZero(page, settings.leadingZero);
+  setQuoted(page, kColoursHead, flipclock::pageColoursText(flipclock::cardColours(settings)));
   return page;
 }
 
@@ -102,7 +114,9 @@ bool samePageApartFromPatch(std::string_view a, std::string_view b) {
     setHourMode(out, kHour12);
     setDrift(out, false);
     setDateLine(out, false);
-    setNight(out, "");
+    setQuoted(out, kNightHead, "");
+    setLeadingZero(out, false);
+    setQuoted(out, kColoursHead, "");
     clearBrightness(out);
     return out;
   };

@@ -24,6 +24,11 @@ inline constexpr std::string_view kDateLineOff = "dateLine: false,";
 // (minutes after midnight, and the night's brightness setting); empty while
 // night dimming is off.
 inline constexpr std::string_view kNightHead = "nightDim: \"";
+// 前导零, and the cards' colours written between the quotes as six #RRGGBB
+// (flipclock::pageColoursText; empty for 经典, which the page draws itself).
+inline constexpr std::string_view kLeadingZeroOn = "leadingZero: true,";
+inline constexpr std::string_view kLeadingZeroOff = "leadingZero: false,";
+inline constexpr std::string_view kColoursHead = "colours: \"";
 
 // Replaces the first occurrence of `from` (ASCII letters compared without
 // regard to case) by `to`; true when one was found.
@@ -36,7 +41,7 @@ std::string patchPage(std::string page, std::string_view hourMode, int brightnes
                       bool burnInDrift = false);
 
 // As above with the hour format, brightness and drift of `settings`, plus its
-// date line and night dimming.
+// date line, night dimming, leading zero and colours.
 std::string patchPage(std::string page, const AppSettings& settings);
 
 // The text written between the night snippet's quotes for `settings`.

@@ -14,6 +14,84 @@ std::string_view formatFlag(bool value) {
   return value ? kTrue : kFalse;
 }
 
+AppSettings::ExitSensitivity parseExitSensitivity(std::string_view text) {
+  if (text == kSensitivityLow) return AppSettings::ExitSensitivity::kLow;
+  if (text == kSensitivityHigh) return AppSettings::ExitSensitivity::kHigh;
+  return AppSettings::ExitSensitivity::kMedium;
+}
+
+std::string_view formatExitSensitivity(AppSettings::ExitSensitivity level) {
+  switch (level) {
+    case AppSettings::ExitSensitivity::kLow:
+      return kSensitivityLow;
+    case AppSettings::ExitSensitivity::kHigh:
+      return kSensitivityHigh;
+    case AppSettings::ExitSensitivity::kMedium:
+      break;
+  }
+  return kSensitivityMedium;
+}
+
+AppSettings::ColourScheme parseColourScheme(std::string_view text) {
+  using S = AppSettings::ColourScheme;
+  if (text == kSchemeLight) return S::kLight;
+  if (text == kSchemeRed) return S::kRed;
+  if (text == kSchemeCustom) return S::kCustom;
+  return S::kClassic;
+}
+
+std::string_view formatColourScheme(AppSettings::ColourScheme scheme) {
+  switch (scheme) {
+    case AppSettings::ColourScheme::kLight:
+      return kSchemeLight;
+    case AppSettings::ColourScheme::kRed:
+      return kSchemeRed;
+    case AppSettings::ColourScheme::kCustom:
+      return kSchemeCustom;
+    case AppSettings::ColourScheme::kClassic:
+      break;
+  }
+  return kSchemeClassic;
+}
+
+std::optional<std::uint32_t> parseColour(std::string_view text) {
+  if (text.size() != 7 || text[0] != '#') return std::nullopt;
+  const auto bytes = fromHex(text.substr(1));
+  if (!bytes) return std::nullopt;
+  std::uint32_t rgb = 0;
+  for (const char c : *bytes) rgb = rgb << 8 | static_cast<unsigned char>(c);
+  return rgb;
+}
+
+std::string formatColour(std::uint32_t rgb) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(7, '#');
+  for (int i = 0; i < 6; ++i) text[1 + i] = kDigits[rgb >> (20 - 4 * i) & 0xF];
+  return text;
+}
+
+std::vector<std::string> splitMonitorList(std::string_view text) {
+  std::vector<std::string> out;
+  while (!text.empty()) {
+    const std::size_t bar = text.find('|');
+    const std::string_view part = text.substr(0, bar);
+    if (!part.empty()) out.emplace_back(part);
+    if (bar == std::string_view::npos) break;
+    text.remove_prefix(bar + 1);
+  }
+  return out;
+}
+
+std::string joinMonitorList(const std::vector<std::string>& identities) {
+  std::string out;
+  for (const std::string& id : identities) {
+    if (id.empty()) continue;
+    if (!out.empty()) out.push_back('|');
+    out += id;
+  }
+  return out;
+}
+
 std::optional<int> parseTimeOfDay(std::string_view text) {
   const std::size_t colon = text.find(':');
   if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) {

@@ -3,9 +3,11 @@
 // through SettingsFile (settings_store.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tessaly {
 
@@ -35,6 +37,24 @@ struct AppSettings {
   int nightBrightness = 30;  // 10..100, in place of 屏保亮度 at night
   bool otherMonitorsBlack = false;
   bool holdOnBattery = false;
+  // How much mouse motion takes the clock down (退出灵敏度); absent means 中,
+  // the rule as it always was.
+  enum class ExitSensitivity { kLow, kMedium, kHigh };
+  ExitSensitivity exitSensitivity = ExitSensitivity::kMedium;
+  // 前导零: the twelve-hour hour with two digits ("09"). Absent means off.
+  bool leadingZero = false;
+  // 配色 (absent means 经典, the clock's own greys); 自定义 draws 卡片颜色 and
+  // 数字颜色, 0xRRGGBB, which are the classic card and digit greys while absent.
+  enum class ColourScheme { kClassic, kLight, kRed, kCustom };
+  ColourScheme colourScheme = ColourScheme::kClassic;
+  std::uint32_t cardColour = 0x161616;
+  std::uint32_t digitColour = 0xBCBCBC;
+  // Monitors by identity (display/monitor_roles.h): the one with the main
+  // clock (主时钟显示器; empty, the primary), and those given 时钟 or 黑屏 of
+  // their own (时钟显示器, 黑屏显示器); any other follows 其他显示器.
+  std::string mainMonitor;
+  std::vector<std::string> clockMonitors;
+  std::vector<std::string> blackMonitors;
 };
 
 namespace keys {
@@ -63,6 +83,16 @@ inline constexpr std::string_view kNightEnd = "夜间结束";
 inline constexpr std::string_view kNightBrightness = "夜间亮度";
 inline constexpr std::string_view kOtherMonitors = "其他显示器";
 inline constexpr std::string_view kHoldOnBattery = "电池时不启动";
+// Absent from the first run's file as well; written only when changed.
+inline constexpr std::string_view kExitSensitivity = "退出灵敏度";
+inline constexpr std::string_view kLeadingZero = "前导零";
+inline constexpr std::string_view kColourScheme = "配色";
+inline constexpr std::string_view kCardColour = "卡片颜色";
+inline constexpr std::string_view kDigitColour = "数字颜色";
+// Monitor identities, several separated by '|'.
+inline constexpr std::string_view kMainMonitor = "主时钟显示器";
+inline constexpr std::string_view kClockMonitors = "时钟显示器";
+inline constexpr std::string_view kBlackMonitors = "黑屏显示器";
 }  // namespace keys
 
 inline constexpr std::string_view kTrue = "真";
@@ -72,6 +102,13 @@ inline constexpr std::string_view kHour24 = "24小时";
 inline constexpr std::string_view kDefaultPassword = "k3vt";
 inline constexpr std::string_view kOtherMonitorsClock = "时钟";
 inline constexpr std::string_view kOtherMonitorsBlack = "黑屏";
+inline constexpr std::string_view kSensitivityLow = "低";
+inline constexpr std::string_view kSensitivityMedium = "中";
+inline constexpr std::string_view kSensitivityHigh = "高";
+inline constexpr std::string_view kSchemeClassic = "经典";
+inline constexpr std::string_view kSchemeLight = "浅色";
+inline constexpr std::string_view kSchemeRed = "红色";
+inline constexpr std::string_view kSchemeCustom = "自定义";
 inline constexpr int kMinNightBrightness = 10;
 inline constexpr int kMaxNightBrightness = 100;
 
@@ -108,6 +145,25 @@ int hotkeyInForce(std::string_view text);
 std::optional<int> parseTimeOfDay(std::string_view text);
 // Minutes after midnight as HH:MM.
 std::string formatTimeOfDay(int minutes);
+
+// 退出灵敏度's text: "低" and "高" as written, anything else (absent, empty,
+// words) 中.
+AppSettings::ExitSensitivity parseExitSensitivity(std::string_view text);
+std::string_view formatExitSensitivity(AppSettings::ExitSensitivity level);
+
+// 配色's text: each of the four names as written, anything else 经典.
+AppSettings::ColourScheme parseColourScheme(std::string_view text);
+std::string_view formatColourScheme(AppSettings::ColourScheme scheme);
+// A colour written #RRGGBB (either case), as 0xRRGGBB; nothing for any other
+// text.
+std::optional<std::uint32_t> parseColour(std::string_view text);
+// 0xRRGGBB as #RRGGBB, upper case.
+std::string formatColour(std::uint32_t rgb);
+
+// A list of monitor identities as 时钟显示器 and 黑屏显示器 hold it, separated
+// by '|'; empty entries are dropped.
+std::vector<std::string> splitMonitorList(std::string_view text);
+std::string joinMonitorList(const std::vector<std::string>& identities);
 
 // Folds full-width forms (U+FF01..U+FF5E, U+3000) of a UTF-8 text to ASCII.
 std::string foldFullWidth(std::string_view text);

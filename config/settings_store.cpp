@@ -124,6 +124,16 @@ void SettingsStore::readViewExtras(AppSettings& settings) {
   settings.otherMonitorsBlack =
       file_.read(keys::kOtherMonitors, kOtherMonitorsClock) == kOtherMonitorsBlack;
   settings.holdOnBattery = parseFlag(file_.read(keys::kHoldOnBattery, kFalse));
+  settings.exitSensitivity = parseExitSensitivity(file_.read(keys::kExitSensitivity, ""));
+  settings.leadingZero = parseFlag(file_.read(keys::kLeadingZero, kFalse));
+  settings.colourScheme = parseColourScheme(file_.read(keys::kColourScheme, ""));
+  settings.cardColour =
+      parseColour(file_.read(keys::kCardColour, "")).value_or(defaults.cardColour);
+  settings.digitColour =
+      parseColour(file_.read(keys::kDigitColour, "")).value_or(defaults.digitColour);
+  settings.mainMonitor = file_.read(keys::kMainMonitor, "");
+  settings.clockMonitors = splitMonitorList(file_.read(keys::kClockMonitors, ""));
+  settings.blackMonitors = splitMonitorList(file_.read(keys::kBlackMonitors, ""));
 }
 
 }  // namespace tessaly

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 #include "display/geometry.h"
@@ -14,6 +15,11 @@ namespace tessaly {
 // monitors' own pixels under per-monitor awareness); the whole screen as the
 // primary when the system lists none.
 std::vector<Monitor> monitorList();
+
+// Each monitor's identity (monitor_roles.h), in the order of monitorList:
+// from its EDID where Windows keeps one, else its device interface path,
+// else empty.
+std::vector<std::string> monitorIdentities();
 
 // Their rectangles alone.
 std::vector<Rect> allMonitors();

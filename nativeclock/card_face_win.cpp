@@ -84,7 +84,8 @@ void CardFacePainter::release() {
 }
 
 flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int size,
-                                       double brightness, bool twelveHour) {
+                                       double brightness, bool twelveHour,
+                                       const flipclock::CardColours& colours) {
   const double unit = size / flipclock::kCardUnits;
   const int numberPx = static_cast<int>(std::lround(kNumberFont * unit));
   if (fontSize_ != size || glyphs_.size != size) {
@@ -98,7 +99,7 @@ flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int si
   glyphs.size = size;
   if (!glyphs_.bits) {
     glyphs.number.assign(std::size_t(size) * size, 0);
-    return flipclock::paintFace(glyphs, brightness);
+    return flipclock::paintFace(glyphs, brightness, colours);
   }
   HDC dc = glyphs_.dc.get();
   SetBkMode(dc, TRANSPARENT);
@@ -127,7 +128,7 @@ flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int si
     render(labelFont_.get(), value.label, kLabelX, glyphs.labelIsAm ? kAmY : kPmY, kLabelFont,
            glyphs.label);
   }
-  return flipclock::paintFace(glyphs, brightness);
+  return flipclock::paintFace(glyphs, brightness, colours);
 }
 
 }  // namespace tessaly

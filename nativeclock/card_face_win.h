@@ -37,10 +37,12 @@ struct DibSurface {
 // last card size.
 class CardFacePainter {
  public:
-  // The face of `value` on a card of `size` pixels, colours times `brightness`
-  // (flipclock::brightnessFactor); the AM/PM label only with `twelveHour`.
+  // The face of `value` on a card of `size` pixels in `colours`, times
+  // `brightness` (flipclock::brightnessFactor); the AM/PM label only with
+  // `twelveHour`.
   flipclock::Image face(const flipclock::CardValue& value, int size, double brightness,
-                        bool twelveHour);
+                        bool twelveHour,
+                        const flipclock::CardColours& colours = flipclock::kClassicColours);
   void release();
 
  private:

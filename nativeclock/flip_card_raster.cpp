@@ -19,15 +19,8 @@ Rgb grey(int level) {
   return {double(level), double(level), double(level)};
 }
 
-// The card's colours, from the top of the card (t = 0) to its bottom (t = 1).
-Rgb cardColour(double t) {
-  return mix(grey(0x16), grey(0x0c), t);
-}
-Rgb numberColour(double t) {
-  return mix(grey(0xbc), grey(0xb8), t);
-}
-Rgb labelColour(bool am) {
-  return am ? grey(0xbb) : grey(0xb9);
+Rgb rgb(std::uint32_t c) {
+  return {double(c >> 16 & 0xFF), double(c >> 8 & 0xFF), double(c & 0xFF)};
 }
 
 // Coverage of one pixel by the rounded card: the corners are the page's
@@ -113,15 +106,17 @@ void blendRow(const Image& face, int y, std::uint32_t* row) {
 
 }  // namespace
 
-Image paintFace(const CardGlyphs& glyphs, double brightness) {
+Image paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& colours) {
   const int size = glyphs.size;
   Image face{size, size, std::vector<std::uint32_t>(std::size_t(size) * size)};
-  const Rgb label = labelColour(glyphs.labelIsAm);
+  const Rgb label = rgb(glyphs.labelIsAm ? colours.am : colours.pm);
   const double radius = kCornerRadius * size / kCardUnits;
   std::uint32_t shades[256];  // one row's colour for each coverage of the number
   for (int y = 0; y < size; ++y) {
     const double t = (y + 0.5) / size;
-    const Rgb card = cardColour(t), number = numberColour(t);
+    // the card's and the number's gradients, from the card's top (t = 0) to its bottom
+    const Rgb card = mix(rgb(colours.cardTop), rgb(colours.cardBottom), t);
+    const Rgb number = mix(rgb(colours.digitsTop), rgb(colours.digitsBottom), t);
     const double gap = gapCoverage(y, size);
     auto colour = [&](std::uint8_t numberCover, std::uint8_t labelCover) {
       Rgb c = mix(card, number, numberCover / 255.0);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "nativeclock/card_colours.h"
 #include "nativeclock/flip_clock_model.h"
 
 namespace tessaly::flipclock {
@@ -35,11 +36,12 @@ inline constexpr double kCardUnits = 800;
 inline constexpr double kCornerRadius = 64;
 inline constexpr double kGapHalfHeight = 6;
 
-// The whole card face for one value: the rounded card with the dark gradient,
-// the number in the light gradient, the label, the black gap across the
-// middle, every colour multiplied by `brightness` (clamped). Outside the
-// rounded corners it is transparent.
-Image paintFace(const CardGlyphs& glyphs, double brightness);
+// The whole card face for one value: the rounded card with its gradient, the
+// number in its own, the label, the black gap across the middle, in the
+// colours of a 配色 (card_colours.h), every colour multiplied by `brightness`
+// (clamped). Outside the rounded corners it is transparent.
+Image paintFace(const CardGlyphs& glyphs, double brightness,
+                const CardColours& colours = kClassicColours);
 
 // Rows `rows` of a card during a flip from `oldFace` to `newFace` (both of the
 // card's size), on black, into `out` (opaque 0x00RRGGBB, `stride` pixels a

@@ -27,15 +27,16 @@ std::optional<int> leadingInteger(std::string_view text) {
 
 }  // namespace
 
-CardValue splitHour(std::string_view value, bool ampm) {
+CardValue splitHour(std::string_view value, bool ampm, bool leadingZero) {
   if (!ampm) return {std::string(value), ""};
   const std::optional<int> n = leadingInteger(value);
   if (!n || *n < 0 || *n >= 24) return {std::string(value), ""};
-  return {std::to_string(*n % 12 == 0 ? 12 : *n % 12), *n < 12 ? "AM" : "PM"};
+  const int shown = *n % 12 == 0 ? 12 : *n % 12;
+  return {leadingZero ? twoDigits(shown) : std::to_string(shown), *n < 12 ? "AM" : "PM"};
 }
 
-ClockValues valuesAt(int hour, int minute, int second, bool twelveHour) {
-  return {splitHour(std::to_string(hour), twelveHour),
+ClockValues valuesAt(int hour, int minute, int second, bool twelveHour, bool leadingZero) {
+  return {splitHour(std::to_string(hour), twelveHour, leadingZero),
           {twoDigits(minute), ""},
           {twoDigits(second), ""}};
 }

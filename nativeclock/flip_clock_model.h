@@ -21,7 +21,8 @@ struct CardValue {
 // The page's split of an hour card value, as a desk clock reads: 0..11 are
 // "AM" and 12..23 "PM", shown as 12, 1, ..., 11 (midnight 12 AM, noon 12 PM);
 // anything else has no label. Without the label the value stays as it is.
-CardValue splitHour(std::string_view value, bool ampm);
+// `leadingZero` writes a labelled hour with two digits (09 AM, 12 PM).
+CardValue splitHour(std::string_view value, bool ampm, bool leadingZero = false);
 
 struct ClockValues {
   CardValue hour;
@@ -31,8 +32,10 @@ struct ClockValues {
 };
 
 // The cards at a time of day: the hour without a leading zero, minutes and
-// seconds with two digits; in twelve-hour mode the hour card carries the label.
-ClockValues valuesAt(int hour, int minute, int second, bool twelveHour);
+// seconds with two digits; in twelve-hour mode the hour card carries the label,
+// and `leadingZero` gives its hour two digits too (twenty-four-hour display is
+// unchanged by it).
+ClockValues valuesAt(int hour, int minute, int second, bool twelveHour, bool leadingZero = false);
 
 // The brightness the clock row is drawn with: the settings' brightness plus 30,
 // over 100. A negative factor is invalid in the page's filter, which then

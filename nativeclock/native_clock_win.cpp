@@ -23,10 +23,11 @@ constexpr UINT_PTR kFrameTimer = 2;
 // 600 ms, and costs half as much CPU again.
 constexpr UINT kFrameMs = 30;
 
-flipclock::ClockValues valuesNow(bool twelveHour) {
+flipclock::ClockValues valuesNow(const NativeClockLook& look) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
-  return flipclock::valuesAt(now.wHour, now.wMinute, now.wSecond, twelveHour);
+  return flipclock::valuesAt(now.wHour, now.wMinute, now.wSecond, look.twelveHour,
+                             look.leadingZero);
 }
 
 std::array<CardValue, 3> asCards(const flipclock::ClockValues& v) {
@@ -87,7 +88,7 @@ void NativeClockView::setSeen(bool seen) {
     return;
   }
   followMinute();
-  const auto values = asCards(valuesNow(look_.twelveHour));
+  const auto values = asCards(valuesNow(look_));
   for (std::size_t i = 0; i < cards_.size() && i < values.size(); ++i) {
     Card& card = cards_[i];
     card.model = flipclock::FlipCard(values[i]);
@@ -134,7 +135,7 @@ void NativeClockView::layout(int width, int height) {
     return;
   }
   // A new size starts the cards afresh, showing the time without a flip.
-  const auto values = asCards(valuesNow(look_.twelveHour));
+  const auto values = asCards(valuesNow(look_));
   cards_ = std::vector<Card>(boxes.size());
   framesRunning_ = false;
   KillTimer(hwnd(), kFrameTimer);
@@ -154,7 +155,7 @@ void NativeClockView::ensureFaces(Card& card) {
 }
 
 flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
-  return painter_.face(value, size, look_.brightness, look_.twelveHour);
+  return painter_.face(value, size, look_.brightness, look_.twelveHour, look_.colours);
 }
 
 void NativeClockView::scheduleTick() {
@@ -167,7 +168,7 @@ void NativeClockView::scheduleTick() {
 void NativeClockView::tick() {
   scheduleTick();
   followMinute();
-  const auto values = asCards(valuesNow(look_.twelveHour));
+  const auto values = asCards(valuesNow(look_));
   const double now = nowMs();
   // A covered view only keeps its cards' values: no frames, nothing drawn.
   const bool hidden = coveredByOwnWindow(hwnd());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/handles_win.h"
+#include "nativeclock/card_colours.h"
 #include "nativeclock/card_face_win.h"
 #include "nativeclock/flip_card_raster.h"
 #include "nativeclock/flip_clock_model.h"
@@ -32,17 +33,21 @@ struct NativeClockLook {
   // place of the day's (night_dimming.h), looked at with each minute.
   bool dateLine = false;
   flipclock::NightDimming night;
+  bool leadingZero = false;  // 前导零: the twelve-hour hour with two digits
+  flipclock::CardColours colours = flipclock::kClassicColours;  // of 配色
 };
 
-// The hour format, brightness, drift, date line and night dimming of the
-// settings, with seconds.
+// The hour format, brightness, drift, date line, night dimming, leading zero
+// and colours of the settings, with seconds.
 inline NativeClockLook nativeClockLook(const AppSettings& settings) {
   return {settings.hourMode == kHour12,
           flipclock::brightnessFactor(settings.brightness),
           true,
           settings.burnInDrift,
           settings.dateLine,
-          {settings.nightDim, settings.nightStart, settings.nightEnd, settings.nightBrightness}};
+          {settings.nightDim, settings.nightStart, settings.nightEnd, settings.nightBrightness},
+          settings.leadingZero,
+          flipclock::cardColours(settings)};
 }
 
 class NativeClockView : public Window<NativeClockView> {

@@ -1,6 +1,7 @@
 #include "settings/display_tab_logic.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace tessaly {
@@ -16,7 +17,57 @@ void DisplayTabLogic::load() {
   view_.setText(D::NightEndEdit, formatTimeOfDay(settings_.nightEnd));
   view_.setPosition(D::NightSlider, settings_.nightBrightness);
   view_.setChecked(D::OtherMonitorsSwitch, settings_.otherMonitorsBlack);
+  view_.setChecked(D::LeadingZeroBox, settings_.leadingZero);
+  showFace();
   enableNightControls();
+}
+
+void DisplayTabLogic::showFace() {
+  view_.setText(D::SchemeButton, formatColourScheme(settings_.colourScheme));
+  view_.setText(D::SensitivityButton, formatExitSensitivity(settings_.exitSensitivity));
+  const bool custom = settings_.colourScheme == AppSettings::ColourScheme::kCustom;
+  view_.setDisabled(D::CardColourButton, !custom);
+  view_.setDisabled(D::DigitColourButton, !custom);
+}
+
+void DisplayTabLogic::clicked(DisplayControl control) {
+  using Scheme = AppSettings::ColourScheme;
+  using Level = AppSettings::ExitSensitivity;
+  switch (control) {
+    case D::SchemeButton: {
+      static constexpr Scheme kOrder[] = {Scheme::kClassic, Scheme::kLight, Scheme::kRed,
+                                          Scheme::kCustom};
+      const auto at = std::find(std::begin(kOrder), std::end(kOrder), settings_.colourScheme);
+      const auto next = at + 1 >= std::end(kOrder) ? std::begin(kOrder) : at + 1;
+      settings_.colourScheme = *next;
+      store_.writeSetting(keys::kColourScheme, formatColourScheme(settings_.colourScheme));
+      showFace();
+      services_.patchClockPage(settings_);
+      break;
+    }
+    case D::SensitivityButton: {
+      const Level next = settings_.exitSensitivity == Level::kLow      ? Level::kMedium
+                         : settings_.exitSensitivity == Level::kMedium ? Level::kHigh
+                                                                       : Level::kLow;
+      settings_.exitSensitivity = next;
+      store_.writeSetting(keys::kExitSensitivity, formatExitSensitivity(next));
+      showFace();
+      break;
+    }
+    case D::CardColourButton:
+    case D::DigitColourButton: {
+      const bool card = control == D::CardColourButton;
+      std::uint32_t& colour = card ? settings_.cardColour : settings_.digitColour;
+      const std::optional<std::uint32_t> chosen = view_.chooseColour(control, colour);
+      if (!chosen) break;
+      colour = *chosen & 0xFFFFFF;
+      store_.writeSetting(card ? keys::kCardColour : keys::kDigitColour, formatColour(colour));
+      services_.patchClockPage(settings_);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void DisplayTabLogic::enableNightControls() {
@@ -53,9 +104,16 @@ void DisplayTabLogic::changed(DisplayControl control) {
       store_.writeSetting(keys::kOtherMonitors,
                           settings_.otherMonitorsBlack ? kOtherMonitorsBlack : kOtherMonitorsClock);
       break;
+    case D::LeadingZeroBox:
+      settings_.leadingZero = view_.checked(D::LeadingZeroBox);
+      store_.writeSetting(keys::kLeadingZero, formatFlag(settings_.leadingZero));
+      services_.patchClockPage(settings_);
+      break;
     case D::NightStartEdit:
     case D::NightEndEdit:
       break;  // stored when the box is left
+    default:
+      break;  // the buttons: clicked()
   }
 }
 

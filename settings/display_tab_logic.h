@@ -4,6 +4,8 @@
 // settings; the clock page is patched for what it shows.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "config/settings_store.h"
@@ -19,6 +21,11 @@ enum class DisplayControl {
   NightEndEdit,         // 夜间结束, HH:MM
   NightSlider,          // 夜间亮度
   OtherMonitorsSwitch,  // 其他显示器: off 时钟, on 黑屏
+  LeadingZeroBox,       // 前导零
+  SchemeButton,         // 配色: shows the scheme, a click takes the next
+  CardColourButton,     // 卡片颜色, for 自定义: the system's colour dialog
+  DigitColourButton,    // 数字颜色, likewise
+  SensitivityButton,    // 退出灵敏度: shows 低, 中 or 高, a click takes the next
 };
 
 inline constexpr SliderRange kNightBrightnessRange{kMinNightBrightness, kMaxNightBrightness};
@@ -34,6 +41,10 @@ class DisplayTabView {
   virtual std::string text(DisplayControl control) = 0;
   virtual void setText(DisplayControl control, std::string_view text) = 0;
   virtual void setDisabled(DisplayControl control, bool disabled) = 0;
+  // The colour the user picks for `control`, starting from `initial`
+  // (0xRRGGBB); nothing when the choice is cancelled.
+  virtual std::optional<std::uint32_t> chooseColour(DisplayControl control,
+                                                    std::uint32_t initial) = 0;
 };
 
 class DisplayTabLogic {
@@ -47,6 +58,8 @@ class DisplayTabLogic {
   void load();
   // A check box, the switch or the slider changed.
   void changed(DisplayControl control);
+  // A button was clicked: the next 配色 or 退出灵敏度, or a custom colour.
+  void clicked(DisplayControl control);
   // A time box lost the keyboard focus: a time of day is stored as HH:MM;
   // any other text is refused with a message and the box shows the stored
   // time again.
@@ -54,6 +67,7 @@ class DisplayTabLogic {
 
  private:
   void enableNightControls();
+  void showFace();
 
   SettingsStore& store_;
   AppSettings& settings_;

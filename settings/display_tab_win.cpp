@@ -1,5 +1,7 @@
 #include "settings/display_tab_win.h"
 
+#include <commdlg.h>
+
 #include <initializer_list>
 
 #include "ui/tab_control_win.h"
@@ -12,23 +14,40 @@ using D = DisplayControl;
 void DisplayTab::create(HWND page, HFONT font) {
   Controls& c = controls_;
   auto at = TabControl::placeOnPage;
-  c.dateBox.create(page, at({128, 14, 104, 26}), "显示日期");
-  c.batteryBox.create(page, at({264, 14, 128, 26}), "电池时不启动");
-  c.nightBox.create(page, at({128, 48, 104, 26}), "夜间调暗");
-  c.nightStart.create(page, at({240, 49, 64, 24}), 5);
-  c.nightTo.create(page, at({310, 48, 24, 26}), "至", Label::Align::Centre);
-  c.nightEnd.create(page, at({340, 49, 64, 24}), 5);
-  c.nightCaption.create(page, at({128, 84, 80, 26}), "夜间亮度");
-  c.nightSlider.create(page, at({216, 84, 224, 26}), kNightBrightnessRange.minimum,
+  page_ = page;
+  // Five rows of 26 pixels, 30 apart, in the page's 160.
+  c.dateBox.create(page, at({128, 6, 96, 26}), "显示日期");
+  c.leadingZeroBox.create(page, at({228, 6, 80, 26}), "前导零");
+  c.batteryBox.create(page, at({312, 6, 128, 26}), "电池时不启动");
+  c.nightBox.create(page, at({128, 36, 104, 26}), "夜间调暗");
+  c.nightStart.create(page, at({240, 37, 64, 24}), 5);
+  c.nightTo.create(page, at({310, 36, 24, 26}), "至", Label::Align::Centre);
+  c.nightEnd.create(page, at({340, 37, 64, 24}), 5);
+  c.nightCaption.create(page, at({128, 66, 80, 26}), "夜间亮度");
+  c.nightSlider.create(page, at({216, 66, 224, 26}), kNightBrightnessRange.minimum,
                        kNightBrightnessRange.maximum);
-  c.monitorsCaption.create(page, at({128, 118, 96, 26}), "其他显示器");
-  c.clockCaption.create(page, at({234, 118, 48, 26}), "时钟");
-  c.monitorsSwitch.create(page, at({288, 118, 72, 26}));
-  c.blackCaption.create(page, at({368, 118, 48, 26}), "黑屏");
+  c.monitorsCaption.create(page, at({128, 96, 96, 26}), "其他显示器");
+  c.clockCaption.create(page, at({234, 96, 48, 26}), "时钟");
+  c.monitorsSwitch.create(page, at({288, 96, 72, 26}));
+  c.blackCaption.create(page, at({368, 96, 48, 26}), "黑屏");
+  c.schemeCaption.create(page, at({128, 126, 36, 26}), "配色");
+  c.schemeButton.create(page, at({166, 126, 56, 26}), "经典");
+  c.cardColourButton.create(page, at({226, 126, 40, 26}), "卡片");
+  c.digitColourButton.create(page, at({268, 126, 40, 26}), "数字");
+  c.sensitivityCaption.create(page, at({316, 126, 80, 26}), "退出灵敏度");
+  c.sensitivityButton.create(page, at({398, 126, 40, 26}), "中");
   for (Control* control : std::initializer_list<Control*>{
            &c.dateBox, &c.batteryBox, &c.nightBox, &c.nightStart, &c.nightTo, &c.nightEnd,
-           &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption}) {
+           &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption, &c.leadingZeroBox,
+           &c.schemeCaption, &c.schemeButton, &c.cardColourButton, &c.digitColourButton,
+           &c.sensitivityCaption, &c.sensitivityButton}) {
     control->setFont(font);
+  }
+  for (const auto& [button, name] : {std::pair{&c.schemeButton, D::SchemeButton},
+                                     std::pair{&c.cardColourButton, D::CardColourButton},
+                                     std::pair{&c.digitColourButton, D::DigitColourButton},
+                                     std::pair{&c.sensitivityButton, D::SensitivityButton}}) {
+    button->onClick = [this, name = name] { logic_.clicked(name); };
   }
   const std::pair<Control*, D> changes[] = {
       {&c.dateBox, D::DateBox},
@@ -36,6 +55,7 @@ void DisplayTab::create(HWND page, HFONT font) {
       {&c.nightBox, D::NightBox},
       {&c.nightSlider, D::NightSlider},
       {&c.monitorsSwitch, D::OtherMonitorsSwitch},
+      {&c.leadingZeroBox, D::LeadingZeroBox},
   };
   for (const auto& [control, name] : changes) {
     control->onChange = [this, name = name] { logic_.changed(name); };
@@ -65,6 +85,16 @@ Control* DisplayTab::controlOf(DisplayControl control) {
       return &c.nightSlider;
     case D::OtherMonitorsSwitch:
       return &c.monitorsSwitch;
+    case D::LeadingZeroBox:
+      return &c.leadingZeroBox;
+    case D::SchemeButton:
+      return &c.schemeButton;
+    case D::CardColourButton:
+      return &c.cardColourButton;
+    case D::DigitColourButton:
+      return &c.digitColourButton;
+    case D::SensitivityButton:
+      return &c.sensitivityButton;
   }
   return nullptr;
 }
@@ -96,6 +126,24 @@ void DisplayTab::setText(DisplayControl control, std::string_view text) {
 
 void DisplayTab::setDisabled(DisplayControl control, bool disabled) {
   if (Control* c = controlOf(control)) c->setDisabled(disabled);
+}
+
+}  // namespace tessaly
+
+namespace tessaly {
+
+std::optional<std::uint32_t> DisplayTab::chooseColour(DisplayControl /*control*/,
+                                                      std::uint32_t initial) {
+  // COLORREF is 0x00BBGGRR; the settings keep 0xRRGGBB.
+  auto swap = [](std::uint32_t c) { return (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF); };
+  CHOOSECOLORW choose{};
+  choose.lStructSize = sizeof(choose);
+  choose.hwndOwner = GetAncestor(page_, GA_ROOT);
+  choose.rgbResult = swap(initial);
+  choose.lpCustColors = customColours_;
+  choose.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&choose)) return std::nullopt;
+  return swap(choose.rgbResult);
 }
 
 }  // namespace tessaly

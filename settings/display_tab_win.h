@@ -1,5 +1,6 @@
 // The settings window's 显示 tab: the date line, night dimming, what the other
-// monitors show and the battery switch, on a page of the window's tab
+// monitors show, the battery switch, the leading zero, the colours and how
+// much motion ends the clock, on a page of the window's tab
 // control, in the window's style. DisplayTabLogic decides what each change
 // stores.
 #pragma once
@@ -7,6 +8,7 @@
 #include <windows.h>
 
 #include "settings/display_tab_logic.h"
+#include "ui/button_win.h"
 #include "ui/check_box_win.h"
 #include "ui/label_win.h"
 #include "ui/slider_win.h"
@@ -30,6 +32,13 @@ class DisplayTab final : private DisplayTabView {
     Label clockCaption;           // 时钟
     ToggleSwitch monitorsSwitch;  // off 时钟, on 黑屏
     Label blackCaption;           // 黑屏
+    CheckBox leadingZeroBox;      // 前导零
+    Label schemeCaption;          // 配色
+    Button schemeButton;          // 经典, 浅色, 红色, 自定义 in turn
+    Button cardColourButton;      // 卡片颜色 of 自定义
+    Button digitColourButton;     // 数字颜色 of 自定义
+    Label sensitivityCaption;     // 退出灵敏度
+    Button sensitivityButton;     // 低, 中, 高 in turn
   };
 
   DisplayTab(SettingsStore& store, AppSettings& settings, SettingsServices& services)
@@ -54,10 +63,14 @@ class DisplayTab final : private DisplayTabView {
   std::string text(DisplayControl control) override;
   void setText(DisplayControl control, std::string_view text) override;
   void setDisabled(DisplayControl control, bool disabled) override;
+  std::optional<std::uint32_t> chooseColour(DisplayControl control, std::uint32_t initial) override;
 
   DisplayTabLogic logic_;
   Controls controls_;
   bool closing_ = false;
+  HWND page_ = nullptr;
+  // The colour dialog's sixteen custom colours, kept while the window lives.
+  COLORREF customColours_[16] = {};
 };
 
 }  // namespace tessaly

@@ -19,18 +19,27 @@ export const DRIFT_OFF = 'burnInDrift: false,';
 export const DATE_ON = 'dateLine: true,';
 export const DATE_OFF = 'dateLine: false,';
 export const NIGHT_HEAD = 'nightDim: "';
+export const ZERO_ON = 'leadingZero: true,';
+export const ZERO_OFF = 'leadingZero: false,';
+export const COLOURS_HEAD = 'colours: "';
 
 // The same plain text edits the program makes to the deployed page.
-// `night` is the night window as the program writes it ("start end brightness"), or ''.
-export function patchPage(text, { hour12 = true, brightness = 90, drift = false, dateLine = false, night = '' } = {}) {
+// `night` is the night window as the program writes it ("start end brightness"), or '';
+// `colours` the cards' six colours as it writes them ("#RRGGBB ..."), or ''.
+export function patchPage(text, { hour12 = true, brightness = 90, drift = false, dateLine = false, night = '',
+  leadingZero = false, colours = '' } = {}) {
   text = hour12 ? text.replace(AMPM_OFF, AMPM_ON) : text.replace(AMPM_ON, AMPM_OFF);
   text = drift ? text.replace(DRIFT_OFF, DRIFT_ON) : text.replace(DRIFT_ON, DRIFT_OFF);
   text = dateLine ? text.replace(DATE_OFF, DATE_ON) : text.replace(DATE_ON, DATE_OFF);
-  const nightAt = text.indexOf(NIGHT_HEAD);
-  if (nightAt >= 0) {
-    const from = nightAt + NIGHT_HEAD.length;
-    text = text.slice(0, from) + night + text.slice(text.indexOf('"', from));
-  }
+  text = leadingZero ? text.replace(ZERO_OFF, ZERO_ON) : text.replace(ZERO_ON, ZERO_OFF);
+  const quoted = (head, value) => {
+    const headAt = text.indexOf(head);
+    if (headAt < 0) return;
+    const from = headAt + head.length;
+    text = text.slice(0, from) + value + text.slice(text.indexOf('"', from));
+  };
+  quoted(NIGHT_HEAD, night);
+  quoted(COLOURS_HEAD, colours);
   const head = text.indexOf(BRIGHTNESS_HEAD);
   const tail = text.lastIndexOf(BRIGHTNESS_TAIL);
   if (head < 0 || tail < head) return text;

@@ -34,6 +34,14 @@ class FakeView final : public DisplayTabView {
   std::string text(D c) override { return controls[c].text; }
   void setText(D c, std::string_view v) override { controls[c].text = v; }
   void setDisabled(D c, bool v) override { controls[c].disabled = v; }
+  // What the colour dialog answers next (nothing: cancelled), and what it was
+  // opened with.
+  std::optional<std::uint32_t> colourAnswer;
+  std::vector<std::uint32_t> colourAsked;
+  std::optional<std::uint32_t> chooseColour(D, std::uint32_t initial) override {
+    colourAsked.push_back(initial);
+    return colourAnswer;
+  }
 };
 
 class FakeServices final : public SettingsServices {
@@ -102,6 +110,8 @@ TEST_F(DisplayTabTest, EachChangeWritesItsKeyAndPatchesWhatThePageShows) {
       {D::OtherMonitorsSwitch, true, 0, "其他显示器=黑屏", false},
       {D::OtherMonitorsSwitch, false, 0, "其他显示器=时钟", false},
       {D::BatteryBox, true, 0, "电池时不启动=真", false},
+      {D::LeadingZeroBox, true, 0, "前导零=真", true},
+      {D::LeadingZeroBox, false, 0, "前导零=假", true},
   };
   for (const auto& c : cases) {
     file.writes.clear();
@@ -117,6 +127,53 @@ TEST_F(DisplayTabTest, EachChangeWritesItsKeyAndPatchesWhatThePageShows) {
   EXPECT_FALSE(view.controls[D::NightStartEdit].disabled);
   EXPECT_TRUE(settings.holdOnBattery);
   EXPECT_FALSE(settings.otherMonitorsBlack);
+}
+
+// 配色 and 退出灵敏度 go round their values one click at a time; the colour
+// buttons are open for 自定义 only, and a cancelled dialog stores nothing.
+TEST_F(DisplayTabTest, SchemeSensitivityAndCustomColours) {
+  logic.load();
+  EXPECT_EQ(view.controls[D::SchemeButton].text, "经典");
+  EXPECT_EQ(view.controls[D::SensitivityButton].text, "中");
+  EXPECT_TRUE(view.controls[D::CardColourButton].disabled);
+  EXPECT_TRUE(file.writes.empty());
+
+  const struct {
+    D control;
+    std::string write;
+    std::string shown;
+    bool patches;
+  } clicks[] = {
+      {D::SchemeButton, "配色=浅色", "浅色", true},
+      {D::SchemeButton, "配色=红色", "红色", true},
+      {D::SchemeButton, "配色=自定义", "自定义", true},
+      {D::SchemeButton, "配色=经典", "经典", true},
+      {D::SensitivityButton, "退出灵敏度=高", "高", false},
+      {D::SensitivityButton, "退出灵敏度=低", "低", false},
+      {D::SensitivityButton, "退出灵敏度=中", "中", false},
+  };
+  for (const auto& c : clicks) {
+    file.writes.clear();
+    services.patches.clear();
+    logic.clicked(c.control);
+    EXPECT_EQ(file.writes, std::vector<std::string>{c.write}) << c.write;
+    EXPECT_EQ(view.controls[c.control].text, c.shown) << c.write;
+    EXPECT_EQ(services.patches.size(), c.patches ? 1u : 0u) << c.write;
+  }
+
+  file.lines = {{"配色", "自定义"}, {"卡片颜色", "#102030"}};
+  logic.load();
+  EXPECT_FALSE(view.controls[D::CardColourButton].disabled);
+  EXPECT_FALSE(view.controls[D::DigitColourButton].disabled);
+  file.writes.clear();
+  logic.clicked(D::CardColourButton);  // cancelled
+  EXPECT_EQ(view.colourAsked, std::vector<std::uint32_t>{0x102030});
+  EXPECT_TRUE(file.writes.empty());
+  view.colourAnswer = 0xA0B0C0;
+  logic.clicked(D::DigitColourButton);
+  EXPECT_EQ(view.colourAsked.back(), 0xBCBCBCu) << "an absent 数字颜色 starts from the grey";
+  EXPECT_EQ(file.writes, std::vector<std::string>{"数字颜色=#A0B0C0"});
+  EXPECT_EQ(services.patches.back().digitColour, 0xA0B0C0u);
 }
 
 TEST_F(DisplayTabTest, TimesAreStoredWhenTheBoxIsLeftAndBadOnesRefused) {

@@ -35,6 +35,32 @@ TEST(FlipClockValues, HourCardInBothModes) {
   }
 }
 
+// 前导零 gives the twelve-hour hour two digits; twenty-four-hour display
+// reads as it always did, with or without it.
+TEST(FlipClockValues, LeadingZero) {
+  const struct {
+    int h, m;
+    const char* twelve;  // hour card with the zero, twelve-hour
+    const char* label;
+    const char* twentyFour;  // hour card, twenty-four-hour, either way
+  } cases[] = {
+      {0, 30, "12", "AM", "0"},   {9, 5, "09", "AM", "9"},   {12, 0, "12", "PM", "12"},
+      {23, 59, "11", "PM", "23"}, {13, 0, "01", "PM", "13"},
+  };
+  for (const auto& c : cases) {
+    const ClockValues twelve = valuesAt(c.h, c.m, 0, true, true);
+    EXPECT_EQ(twelve.hour, (CardValue{c.twelve, c.label})) << c.h << ":" << c.m;
+    EXPECT_EQ(twelve.minute, valuesAt(c.h, c.m, 0, true).minute) << c.h << ":" << c.m;
+    for (const bool zero : {false, true}) {
+      EXPECT_EQ(valuesAt(c.h, c.m, 0, false, zero).hour, (CardValue{c.twentyFour, ""}))
+          << c.h << ":" << c.m << " zero " << zero;
+    }
+  }
+  // A value that is no hour of the day (a countdown's "ok") is left alone.
+  EXPECT_EQ(splitHour("ok", true, true), (CardValue{"ok", ""}));
+  EXPECT_EQ(splitHour("7", false, true), (CardValue{"7", ""}));
+}
+
 TEST(FlipClockValues, SplitOfValuesThatAreNoHour) {
   EXPECT_EQ(splitHour("24", true), (CardValue{"24", ""}));
   EXPECT_EQ(splitHour("ok", true), (CardValue{"ok", ""}));

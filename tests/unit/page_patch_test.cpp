@@ -117,6 +117,37 @@ TEST(PatchPage, DateLineAndNightWindowFromTheSettings) {
   EXPECT_EQ(patchPage(open, on), open);
 }
 
+const std::string kFacePage = kViewPage + "f({leadingZero: false, colours: \"\"});\r\n";
+
+TEST(PatchPage, LeadingZeroAndColoursFromTheSettings) {
+  using S = AppSettings::ColourScheme;
+  const struct {
+    const char* name;
+    bool leadingZero;
+    S scheme;
+    std::string face;
+  } cases[] = {
+      {"as today", false, S::kClassic, "f({leadingZero: false, colours: \"\"});"},
+      {"leading zero", true, S::kClassic, "f({leadingZero: true, colours: \"\"});"},
+      {"light", false, S::kLight,
+       "f({leadingZero: false, colours: \"#E6E6E6 #D2D2D2 #1E1E1E #181818 #2A2A2A #282828\"});"},
+      {"custom", true, S::kCustom,
+       "f({leadingZero: true, colours: \"#0A1B2C #0A1B2C #FFEE00 #FFEE00 #FFEE00 #FFEE00\"});"},
+  };
+  for (const auto& c : cases) {
+    AppSettings settings;
+    settings.leadingZero = c.leadingZero;
+    settings.colourScheme = c.scheme;
+    settings.cardColour = 0x0A1B2C;
+    settings.digitColour = 0xFFEE00;
+    const std::string out = patchPage(kFacePage, settings);
+    EXPECT_NE(out.find(c.face), std::string::npos) << c.name << "\n" << out;
+    EXPECT_EQ(patchPage(out, settings), out) << c.name;
+    EXPECT_EQ(patchPage(out, AppSettings{}), patchPage(kFacePage, AppSettings{})) << c.name;
+    EXPECT_TRUE(samePageApartFromPatch(out, kFacePage)) << c.name;
+  }
+}
+
 TEST(SamePageApartFromPatch, IgnoresOnlyThePatchedSnippets) {
   const std::string patched = patchPage(kPage, "24小时", 42, true);
   EXPECT_TRUE(samePageApartFromPatch(patched, kPage));

@@ -121,6 +121,72 @@ TEST(ActivityMonitor, VerticalJumpsTakeTheClockDown) {
                                    TickOutcome::kNothing, TickOutcome::kLeave}));
 }
 
+// What each 退出灵敏度 makes of the motions people complain about. Cursor x
+// per tick (ten ticks a second while the clock is up), from a reference at
+// x = 500; the tick on which the clock goes at 低, 中, 高 (0 = it stays).
+TEST(ActivityMonitor, ExitSensitivityLevels) {
+  using Level = AppSettings::ExitSensitivity;
+  auto repeat = [](std::vector<int> pattern, int times) {
+    std::vector<int> xs;
+    for (int i = 0; i < times; ++i) xs.insert(xs.end(), pattern.begin(), pattern.end());
+    return xs;
+  };
+  auto sweep = [](int step, int ticks) {
+    std::vector<int> xs;
+    for (int i = 1; i <= ticks; ++i) xs.push_back(500 + step * i);
+    return xs;
+  };
+  std::vector<int> stepped;
+  for (int x = 700; x <= 2100; x += 200) stepped.insert(stepped.end(), {x, x});
+  const struct {
+    const char* name;
+    std::vector<int> xs;
+    int low, medium, high;
+  } cases[] = {
+      {"a bump: one knock of 100 px, then still", {600, 600, 600, 600, 600, 600}, 0, 0, 0},
+      {"a bump that bounces back 50 px", {650, 600, 600, 600, 600}, 0, 0, 2},
+      {"a desk that trembles 20 px for 3 s", repeat({520, 480}, 15), 0, 0, 0},
+      {"a desk that shakes 40 px for 3 s", repeat({540, 460}, 15), 0, 4, 2},
+      {"a desk that shakes 60 px for 3 s", repeat({560, 440}, 15), 0, 4, 2},
+      {"two large jumps, then still", {700, 900, 900, 900, 900}, 0, 0, 2},
+      {"a deliberate move: 100 px a tick for a second", sweep(100, 10), 6, 4, 2},
+      {"a short flick: 30 px a tick for 0.3 s", sweep(30, 3), 0, 0, 2},
+      {"a slower move: 200 px every other tick", stepped, 13, 7, 3},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [level, leaves] :
+         {std::pair{Level::kLow, c.low}, {Level::kMedium, c.medium}, {Level::kHigh, c.high}}) {
+      AppSettings settings;
+      settings.exitSensitivity = level;
+      ActivityMonitor monitor;
+      monitor.setReference({500, 300});
+      const auto outcomes = activeTicks(monitor, c.xs, settings);
+      int left = 0;
+      for (int i = 0; i < static_cast<int>(outcomes.size()) && left == 0; ++i) {
+        if (outcomes[i] == TickOutcome::kLeave) left = i + 1;
+      }
+      EXPECT_EQ(left, leaves) << c.name << ", level " << static_cast<int>(level);
+    }
+  }
+}
+
+// The level changes only what ends the clock: the idle count runs the same.
+TEST(ActivityMonitor, ExitSensitivityLeavesTheIdleCountAlone) {
+  for (const auto level :
+       {AppSettings::ExitSensitivity::kLow, AppSettings::ExitSensitivity::kHigh}) {
+    AppSettings settings = threshold(true, 3);
+    settings.exitSensitivity = level;
+    ActivityMonitor monitor;
+    monitor.setReference({10, 10});
+    StillCursor cursor;
+    cursor.at = {10, 10};
+    std::vector<TickOutcome> outcomes;
+    for (int i = 0; i < 4; ++i) outcomes.push_back(monitor.tick(false, settings, cursor));
+    EXPECT_EQ(outcomes, (std::vector{TickOutcome::kNothing, TickOutcome::kNothing,
+                                     TickOutcome::kEnter, TickOutcome::kEnter}));
+  }
+}
+
 TEST(ActivityMonitor, AnyChangeOfPositionRestartsTheIdleCount) {
   const struct {
     int dx;

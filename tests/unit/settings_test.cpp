@@ -129,6 +129,20 @@ TEST(TimeOfDay, ReadsHoursAndMinutesOfADayAndNothingElse) {
   EXPECT_EQ(formatTimeOfDay(425), "07:05");
 }
 
+TEST(Settings, ColoursAreWrittenHashRrggbbAndReadInEitherCase) {
+  const struct {
+    std::string_view text;
+    std::optional<std::uint32_t> rgb;
+  } cases[] = {
+      {"#000000", 0x000000u},    {"#FFFFFF", 0xFFFFFFu},     {"#a0B1c2", 0xA0B1C2u},
+      {"#12345", std::nullopt},  {"#1234567", std::nullopt}, {"123456", std::nullopt},
+      {"#12345G", std::nullopt}, {"", std::nullopt},         {" #123456", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseColour(c.text), c.rgb) << c.text;
+  EXPECT_EQ(formatColour(0x0A1B2C), "#0A1B2C");
+  EXPECT_EQ(formatColour(0xFFFFFF), "#FFFFFF");
+}
+
 class SettingsStoreTest : public ::testing::Test {
  protected:
   FakeSettingsFile file;
@@ -297,6 +311,16 @@ TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnre
   on.nightStart = 23 * 60 + 30;
   on.nightEnd = 6 * 60 + 15;
   on.nightBrightness = 55;
+  on.exitSensitivity = AppSettings::ExitSensitivity::kLow;
+  on.leadingZero = true;
+  on.colourScheme = AppSettings::ColourScheme::kCustom;
+  on.cardColour = 0x0A1B2C;
+  on.digitColour = 0xFFEE00;
+  AppSettings high = AppSettings{};
+  high.exitSensitivity = AppSettings::ExitSensitivity::kHigh;
+  high.colourScheme = AppSettings::ColourScheme::kRed;
+  AppSettings light = AppSettings{};
+  light.colourScheme = AppSettings::ColourScheme::kLight;
   const struct {
     const char* name;
     Lines lines;
@@ -310,8 +334,15 @@ TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnre
         {"夜间结束", "6:15"},
         {"夜间亮度", "55"},
         {"其他显示器", "黑屏"},
-        {"电池时不启动", "真"}},
+        {"电池时不启动", "真"},
+        {"退出灵敏度", "低"},
+        {"前导零", "真"},
+        {"配色", "自定义"},
+        {"卡片颜色", "#0a1b2c"},
+        {"数字颜色", "#FFEE00"}},
        on},
+      {"high, red", {{"退出灵敏度", "高"}, {"配色", "红色"}}, high},
+      {"light", {{"退出灵敏度", "中"}, {"配色", "浅色"}}, light},
       {"unreadable",
        {{"显示日期", "1"},
         {"夜间调暗", "true"},
@@ -319,7 +350,15 @@ TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnre
         {"夜间结束", "早上"},
         {"夜间亮度", ""},
         {"其他显示器", "black"},
-        {"电池时不启动", "是"}},
+        {"电池时不启动", "是"},
+        {"退出灵敏度", "最高"},
+        {"前导零", "1"},
+        {"配色", "custom"},
+        {"卡片颜色", "#12345"},
+        {"数字颜色", "red"}},
+       AppSettings{}},
+      {"colours without a hash or with a stray digit",
+       {{"卡片颜色", "123456"}, {"数字颜色", "#12345G"}},
        AppSettings{}},
   };
   for (const auto& c : cases) {
@@ -343,6 +382,11 @@ TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnre
       EXPECT_EQ(settings.otherMonitorsBlack, c.expected.otherMonitorsBlack)
           << c.name << displayOnly;
       EXPECT_EQ(settings.holdOnBattery, c.expected.holdOnBattery) << c.name << displayOnly;
+      EXPECT_EQ(settings.exitSensitivity, c.expected.exitSensitivity) << c.name << displayOnly;
+      EXPECT_EQ(settings.leadingZero, c.expected.leadingZero) << c.name << displayOnly;
+      EXPECT_EQ(settings.colourScheme, c.expected.colourScheme) << c.name << displayOnly;
+      EXPECT_EQ(settings.cardColour, c.expected.cardColour) << c.name << displayOnly;
+      EXPECT_EQ(settings.digitColour, c.expected.digitColour) << c.name << displayOnly;
       EXPECT_TRUE(file.writes.empty()) << c.name;
     }
   }

@@ -391,7 +391,8 @@ namespace {
 TEST_F(SettingsWindowTest, TheDisplayTabShowsWhatTheFileHoldsAndWritesItsKeys) {
   // The first run writes none of the tab's keys.
   for (std::string_view key :
-       {"显示日期", "夜间调暗", "夜间开始", "夜间结束", "夜间亮度", "其他显示器", "电池时不启动"}) {
+       {"显示日期", "夜间调暗", "夜间开始", "夜间结束", "夜间亮度", "其他显示器", "电池时不启动",
+        "前导零", "配色", "卡片颜色", "数字颜色", "退出灵敏度"}) {
     EXPECT_EQ(stored(key), "<absent>") << key;
   }
   store.writeSetting("夜间开始", "1:30");
@@ -423,6 +424,29 @@ TEST_F(SettingsWindowTest, TheDisplayTabShowsWhatTheFileHoldsAndWritesItsKeys) {
   click(d.batteryBox);
   EXPECT_EQ(stored("电池时不启动"), "真");
   EXPECT_TRUE(settings.holdOnBattery);
+  click(d.leadingZeroBox);
+  EXPECT_EQ(stored("前导零"), "真");
+  EXPECT_TRUE(services.patches.back().leadingZero);
+  EXPECT_EQ(d.schemeButton.text(), "经典");
+  EXPECT_TRUE(d.cardColourButton.disabled());
+  for (const char* next : {"浅色", "红色", "自定义"}) {
+    d.schemeButton.click();
+    EXPECT_EQ(stored("配色"), next);
+    EXPECT_EQ(d.schemeButton.text(), next);
+  }
+  EXPECT_FALSE(d.cardColourButton.disabled());
+  EXPECT_EQ(d.sensitivityButton.text(), "中");
+  d.sensitivityButton.click();
+  EXPECT_EQ(stored("退出灵敏度"), "高");
+  EXPECT_EQ(settings.exitSensitivity, AppSettings::ExitSensitivity::kHigh);
+  // Five rows inside the page: the last one's controls are within its 160 pixels.
+  RECT page{}, last{};
+  GetClientRect(GetParent(d.sensitivityButton.hwnd()), &page);
+  GetWindowRect(d.sensitivityButton.hwnd(), &last);
+  MapWindowPoints(nullptr, GetParent(d.sensitivityButton.hwnd()), reinterpret_cast<POINT*>(&last),
+                  2);
+  EXPECT_LE(last.bottom, page.bottom);
+  EXPECT_LE(last.right, page.right);
 
   // A time is stored as the box is left; a bad one is refused and replaced.
   SetFocus(d.nightEnd.hwnd());
