@@ -25,6 +25,11 @@ void DisplayTab::create(HWND page, HFONT font) {
   c.clockCaption.create(page, at({234, 118, 48, 26}), "时钟");
   c.monitorsSwitch.create(page, at({288, 118, 72, 26}));
   c.blackCaption.create(page, at({368, 118, 48, 26}), "黑屏");
+  // The captions beside these are not their names: 夜间调暗 and 至 for the
+  // times, 时钟 (what the switch means when off) for the switch.
+  c.nightStart.setAccessibleName("夜间开始");
+  c.nightEnd.setAccessibleName("夜间结束");
+  c.monitorsSwitch.setAccessibleName("其他显示器：黑屏");
   for (Control* control : std::initializer_list<Control*>{
            &c.dateBox, &c.batteryBox, &c.nightBox, &c.nightStart, &c.nightTo, &c.nightEnd,
            &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption}) {
@@ -45,6 +50,7 @@ void DisplayTab::create(HWND page, HFONT font) {
     edit->onFocusLost = [this, name = name] {
       if (!closing_) logic_.focusLost(name);
     };
+    edit->onEnter = [this, name = name] { logic_.focusLost(name); };
   }
 }
 

@@ -20,6 +20,10 @@ std::size_t utf16Length(std::string_view utf8) {
 }
 }  // namespace
 
+std::string passwordTooLongMessage() {
+  return "密码最长 " + std::to_string(kPasswordMaxLength) + " 个字符，这个密码没有保存。";
+}
+
 struct SettingsWindowLogic::Handler {
   SettingsControl control;
   SettingsEvent event;
@@ -160,14 +164,21 @@ void SettingsWindowLogic::passwordBoxChanged() {
 // closes, the file keeps the last password typed, so a killed process or an
 // ended session never leaves an empty one behind.
 void SettingsWindowLogic::passwordEdited() {
-  if (restoringPassword_) return;
+  // While a refusal is up, the rest of what was typed (the second half of a
+  // character beyond the basic plane) is refused with it: one message.
+  if (restoringPassword_ || refusingPassword_) return;
   const std::string text = view_.text(C::PasswordEdit);
   passwordEmptied_ = text.empty();
   if (passwordEmptied_) return;
   const bool tooLong = utf16Length(text) > kPasswordMaxLength;
   if (tooLong || !store_.holdsExactly(text)) {
-    // Stored as its best fit, "密码😀" would be opened by "密码?".
-    if (!tooLong) services_.showMessage(kPasswordCharactersMessage, kMessageTitle);
+    // Stored as its best fit, "密码😀" would be opened by "密码?"; cut, a long
+    // one would not be the password the user goes on to type at the prompt.
+    refusingPassword_ = true;
+    services_.showMessage(
+        tooLong ? passwordTooLongMessage() : std::string(kPasswordCharactersMessage),
+        kMessageTitle);
+    refusingPassword_ = false;
     restoringPassword_ = true;
     view_.setText(C::PasswordEdit, lastGoodPassword_);
     restoringPassword_ = false;

@@ -13,6 +13,7 @@
 #include "settings/autostart_win.h"
 #include "version.h"
 #include "ui/control_values_win.h"
+#include "ui/dialog_keys_win.h"
 
 namespace tessaly {
 
@@ -165,6 +166,7 @@ void SettingsWindow::runOpeningSequence() {
   attachShadow(hwnd(), &shadowInfo_);
   logic_.load();
   displayTab_.load();
+  showHotkeyNote();
 }
 
 void SettingsWindow::close() {
@@ -195,7 +197,9 @@ void SettingsWindow::createControls() {
   c.title.create(window, {163, 6, 128, 26}, "设置", Label::Align::Centre);
   c.closeButton.create(window, {417, 5, 30, 30}, "");
   c.closeButton.setPicture(static_cast<HBITMAP>(closePicture_.get()));
+  c.closeButton.setAccessibleName("关闭");
   c.tabs.create(window, {0, 39, 456, 160}, {"基础设置", "附加设置", "显示", "关于"});
+  c.tabs.setAccessibleName("设置页");
   c.overlay.create(window, {48, 0, 40, 32}, false);
   c.capturePrompt.create(window, {119, 75, 217, 50}, "请按下按键", Label::Align::Centre, false);
 
@@ -212,10 +216,9 @@ void SettingsWindow::createControls() {
   c.fullScreenBox.create(basic, at({264, 18, 104, 26}), "全屏免打扰");
   c.burnInBox.create(basic, at({376, 18, 72, 26}), "防烧屏");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
+  // No limit on the box: a limit would cut a pasted password without a word.
+  // The logic refuses one longer than the prompt takes, and says so.
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
-  // The profile read cuts long values, and a cut protected value is no
-  // password at all.
-  SendMessageW(c.passwordEdit.hwnd(), EM_LIMITTEXT, kPasswordMaxLength, 0);
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
   c.brightnessSlider.create(basic, at({216, 88, 224, 26}), kBrightnessRange.minimum,
                             kBrightnessRange.maximum);
@@ -223,6 +226,8 @@ void SettingsWindow::createControls() {
   c.hour12Caption.create(basic, at({226, 120, 72, 26}), "12小时");
   c.hourSwitch.create(basic, at({288, 120, 72, 26}));
   c.hour24Caption.create(basic, at({361, 120, 72, 26}), "24小时");
+  // The caption beside the switch is 12小时, which it is when off.
+  c.hourSwitch.setAccessibleName("时间格式：24小时");
 
   HWND extra = c.tabs.page(1);
   c.thresholdBox.create(extra, at({123, 26, 110, 26}), "自定义阈值");
@@ -234,6 +239,7 @@ void SettingsWindow::createControls() {
   c.hotkeyButton.create(extra, at({120, 107, 120, 26}), "自定义热键");
   c.hotkeyCaption.create(extra, at({254, 107, 90, 26}), "当前热键：");
   c.hotkeyLabel.create(extra, at({349, 107, 83, 26}), "F11");
+  c.hotkeyNote.create(extra, at({120, 136, 312, 20}), "");
 
   displayTab_.create(c.tabs.page(2), fonts_.text.get());
 
@@ -249,7 +255,8 @@ void SettingsWindow::createControls() {
            &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,  &c.hour24Caption,
            &c.thresholdBox,      &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
            &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,    &c.aboutLine,
-           &c.creditLeft,        &c.creditRight,    &c.openLogLink,    &c.burnInBox}) {
+           &c.creditLeft,        &c.creditRight,    &c.openLogLink,    &c.burnInBox,
+           &c.hotkeyNote}) {
     control->setFont(fonts_.text.get());
   }
   c.openLogLink.setColours(TabControl::kAccent, std::nullopt);
@@ -323,13 +330,40 @@ void SettingsWindow::showHotkeyName(const std::string& name) {
   if (exists()) controls_.hotkeyLabel.setText(name);
 }
 
+void SettingsWindow::showHotkeyTaken(bool taken) {
+  hotkeyTaken_ = taken;
+  showHotkeyNote();
+}
+
+void SettingsWindow::showHotkeyNote() {
+  if (!exists()) return;
+  Label& note = controls_.hotkeyNote;
+  if (hotkeyTaken_) {
+    note.setColours(RGB(200, 30, 30), std::nullopt);
+    note.setText(kHotkeyTakenNote);
+  } else {
+    note.setColours(RGB(110, 110, 120), std::nullopt);
+    note.setText(kHotkeyEscNote);
+  }
+}
+
+void SettingsWindow::tellCaptureRefused(const std::string& keyName) {
+  if (exists()) services_.showMessage(keyName + std::string(kCaptureRefusedMessage), kMessageTitle);
+}
+
 LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (Control::route(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CREATE:
       createControls();
+      enableDialogKeys(hwnd());
       return 0;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+      // The window itself has the keyboard until Tab reaches a control.
+      if (handleDialogKey(hwnd(), message, wParam)) return 0;
+      return defaultProc(message, wParam, lParam);
     case WM_CLOSE:
       // Alt+F4 and the like take the close button's way, shadow and all.
       logic_.handle(C::CloseButton, E::Clicked);
