@@ -171,6 +171,9 @@ void SettingsWindow::runOpeningSequence() {
 
 void SettingsWindow::close() {
   if (!exists()) return;
+  // A time typed and never left is stored as if left, whichever way the
+  // window closes.
+  if (!closing_) displayTab_.storeTimes();
   closing_ = true;
   displayTab_.setClosing(true);
   detachShadow(hwnd());
