@@ -48,6 +48,7 @@ const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
     {C::DecreaseButton, E::Clicked, &SettingsWindowLogic::decreaseClicked},
     {C::HotkeyButton, E::Clicked, &SettingsWindowLogic::hotkeyClicked},
     {C::CloseButton, E::Clicked, &SettingsWindowLogic::closeClicked},
+    {C::BackupClearButton, E::Clicked, &SettingsWindowLogic::backupClearClicked},
 };
 
 void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
@@ -110,6 +111,21 @@ void SettingsWindowLogic::load() {
   view_.setText(C::HotkeyLabel, keyDisplayName(settings_.hotkeyVk));
   view_.setPosition(C::BrightnessSlider, settings_.brightness);
   view_.setChecked(C::HourSwitch, settings_.hourMode != kHour12);
+  showBackup();
+}
+
+// A 备用密码 opens the prompt as the password does. One that came with a
+// copied config.ini is one the owner may never have set: the window says
+// that there is one, never what it is, and clears it on request.
+void SettingsWindowLogic::showBackup() {
+  const bool set = !store_.readSetting(keys::kBackupPassword, "").empty();
+  view_.setText(C::BackupLabel, set ? kBackupSetText : kBackupUnsetText);
+  view_.setDisabled(C::BackupClearButton, !set);
+}
+
+void SettingsWindowLogic::backupClearClicked() {
+  store_.writeSetting(keys::kBackupPassword, "");
+  showBackup();
 }
 
 void SettingsWindowLogic::autostartChanged() {

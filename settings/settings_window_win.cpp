@@ -252,14 +252,19 @@ void SettingsWindow::createControls() {
   c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
   c.openLogLink.create(about, at({360, 26, 72, 26}), "打开日志", Label::Align::Right);
+  // What config.ini holds besides the settings of the other pages: whether a
+  // 备用密码 opens the prompt too.
+  c.backupLabel.create(about, at({162, 98, 192, 22}), "");
+  c.backupClearButton.create(about, at({360, 97, 60, 22}), "清除");
+  c.backupClearButton.setAccessibleName("清除备用密码");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,    &c.passwordEdit,
-           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,  &c.hour24Caption,
-           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
-           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,    &c.aboutLine,
-           &c.creditLeft,        &c.creditRight,    &c.openLogLink,    &c.burnInBox,
-           &c.hotkeyNote}) {
+           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,      &c.passwordEdit,
+           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,    &c.hour24Caption,
+           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton,   &c.thresholdLabel,
+           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,      &c.aboutLine,
+           &c.creditLeft,        &c.creditRight,    &c.openLogLink,      &c.burnInBox,
+           &c.hotkeyNote,        &c.backupLabel,    &c.backupClearButton}) {
     control->setFont(fonts_.text.get());
   }
   c.openLogLink.setColours(TabControl::kAccent, std::nullopt);
@@ -285,10 +290,9 @@ void SettingsWindow::connectEvents() {
   }
   c.burnInBox.onChange = [this] { logic_.handle(C::BurnInBox, E::Changed); };
   const std::pair<Button*, C> clicks[] = {
-      {&c.increaseButton, C::IncreaseButton},
-      {&c.decreaseButton, C::DecreaseButton},
-      {&c.hotkeyButton, C::HotkeyButton},
-      {&c.closeButton, C::CloseButton},
+      {&c.increaseButton, C::IncreaseButton},       {&c.decreaseButton, C::DecreaseButton},
+      {&c.hotkeyButton, C::HotkeyButton},           {&c.closeButton, C::CloseButton},
+      {&c.backupClearButton, C::BackupClearButton},
   };
   for (const auto& [button, name] : clicks) {
     button->onClick = [this, name = name] { logic_.handle(name, E::Clicked); };
@@ -414,6 +418,10 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
       return &c.fullScreenBox;
     case C::BurnInBox:
       return &c.burnInBox;
+    case C::BackupLabel:
+      return &c.backupLabel;
+    case C::BackupClearButton:
+      return &c.backupClearButton;
   }
   return nullptr;
 }

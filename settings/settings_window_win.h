@@ -71,6 +71,8 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label hour12Caption;        // 标签EX12
     ToggleSwitch hourSwitch;    // 滑动按钮EX1
     Label hour24Caption;        // 标签EX13
+    Label backupLabel;          // 备用密码：已设置 / 未设置
+    Button backupClearButton;   // 清除
     CheckBox thresholdBox;      // 选择框EX6
     Slider thresholdSlider;     // 滑块条EX1
     Button increaseButton;      // 按钮EX4

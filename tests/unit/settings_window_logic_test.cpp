@@ -680,3 +680,34 @@ TEST_F(SettingsWindowLogicTest, WhereTheSettingsAreKeptIsToldOnce) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A 备用密码 in config.ini is shown as set, never as its text, and cleared on
+// request; a file that refuses the write keeps it and says so.
+TEST_F(SettingsWindowLogicTest, ABackupPasswordIsShownMaskedAndCanBeCleared) {
+  logic.load();
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupUnsetText);
+  EXPECT_TRUE(at(C::BackupClearButton).disabled);
+
+  file.write("备用密码", "0102AB");
+  logic.load();
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupSetText);
+  EXPECT_EQ(at(C::BackupLabel).text.find("0102AB"), std::string::npos);
+  EXPECT_FALSE(at(C::BackupClearButton).disabled);
+
+  file.refuseWrites = true;
+  logic.handle(C::BackupClearButton, E::Clicked);
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupSetText);
+  EXPECT_EQ(services.messages.size(), 1u);
+  file.refuseWrites = false;
+  logic.handle(C::BackupClearButton, E::Clicked);
+  EXPECT_EQ(store.readSetting("备用密码", "<absent>"), "");
+  EXPECT_EQ(store.readBackupPassword(), std::nullopt);
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupUnsetText);
+  EXPECT_TRUE(at(C::BackupClearButton).disabled);
+}
+
+}  // namespace
+}  // namespace tessaly
