@@ -7,6 +7,7 @@
 #include "app/application_win.h"
 #include "app/paths_win.h"
 #include "app/start_log_win.h"
+#include "base/message_box_win.h"
 #include "base/text_win.h"
 #include "config/profile_file_win.h"
 #include "scr/preview_window_win.h"
@@ -41,7 +42,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   using namespace tessaly;
-  const RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
+  RunRequest request = parseRunRequest(executablePath(), narrow(arguments ? arguments : L""));
+  request = refuseMissingWindow(
+      request, IsWindow(reinterpret_cast<HWND>(static_cast<UINT_PTR>(request.window))) != FALSE);
   // tessaly.log lives beside the config.ini this run uses; the runs that only
   // read take it from where they read it.
   const bool readsOnly = request.mode == RunMode::Show || request.mode == RunMode::Preview ||
@@ -69,7 +72,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
       const std::wstring text = L"Tessaly.scr 不认识这些参数：" + given +
                                 L"\n\n可用的参数：/s（显示屏保）、/p <窗口>（预览）、"
                                 L"/c[:<窗口>]（设置），“-”与“/”皆可。";
-      MessageBoxW(nullptr, text.c_str(), L"Tessaly.scr", MB_OK | MB_ICONINFORMATION);
+      showTopmostMessage(text.c_str(), L"Tessaly.scr", MB_OK | MB_ICONINFORMATION);
       return kRefusedExitCode;
     }
     case RunMode::Tray:

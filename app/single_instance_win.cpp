@@ -9,7 +9,7 @@ namespace tessaly {
 void SingleInstance::ensure() {
   event_.reset(CreateEventW(nullptr, FALSE, FALSE, L"Tessaly"));
   if (event_ && GetLastError() == ERROR_ALREADY_EXISTS) {
-    showCopyNotice();
+    showCopyNotice(runningCopyPath());
     ExitProcess(0);
   }
 }

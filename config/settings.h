@@ -100,6 +100,10 @@ inline constexpr std::string_view kFalse = "假";
 inline constexpr std::string_view kHour12 = "12小时";
 inline constexpr std::string_view kHour24 = "24小时";
 inline constexpr std::string_view kDefaultPassword = "k3vt";
+// The longest password, in UTF-16 units as an edit box counts them (two for a
+// character beyond the basic plane). The settings window refuses a longer one
+// and the prompt takes no more, so what is stored can always be typed.
+inline constexpr std::size_t kPasswordMaxLength = 64;
 inline constexpr std::string_view kOtherMonitorsClock = "时钟";
 inline constexpr std::string_view kOtherMonitorsBlack = "黑屏";
 inline constexpr std::string_view kSensitivityLow = "低";

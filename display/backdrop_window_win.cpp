@@ -25,6 +25,14 @@ void BackdropWindow::fitLabel(int dpi) {
   MoveWindow(loadingLabel_, label.left, label.top, label.width, label.height, TRUE);
 }
 
+void BackdropWindow::showLoading(bool shown) {
+  if (loadingLabel_) ShowWindow(loadingLabel_, shown ? SW_SHOWNA : SW_HIDE);
+}
+
+bool BackdropWindow::loadingShown() const {
+  return loadingLabel_ && (GetWindowLongPtrW(loadingLabel_, GWL_STYLE) & WS_VISIBLE);
+}
+
 void BackdropWindow::applyLayout(const Rect& window) {
   MoveWindow(hwnd(), window.left, window.top, window.width, window.height, TRUE);
   fitLabel(windowDpi(hwnd()));
@@ -53,6 +61,9 @@ LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
     }
     case WM_MOVE:  // the web view is told of moves as well
     case WM_SIZE:
+      // The window is laid out at the primary's size and then maximised on
+      // its own monitor: the label follows the size it ends up with.
+      if (loadingLabel_ && dpi_) fitLabel(dpi_);
       if (sized_) sized_();
       return 0;
     case WM_CTLCOLORSTATIC:

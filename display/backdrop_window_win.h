@@ -1,5 +1,7 @@
 // BackdropWindow: a further full-screen window, carrying a copy of the clock
-// onto a monitor other than the primary one.
+// onto a monitor other than the primary one, or plain black over it (with
+// 其他显示器=黑屏, and as the cover of a monitor plugged in while the clock is
+// up): "Loading" shows only where a clock is on its way.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +35,10 @@ class BackdropWindow : public Window<BackdropWindow> {
   void placeOnMonitor(const Rect& placement);
   // The DPI the window is drawn at.
   int dpi() const { return dpi_; }
+  // "Loading" in the middle of the window, or nothing but black. Shown as
+  // the window is made.
+  void showLoading(bool shown);
+  bool loadingShown() const;
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 

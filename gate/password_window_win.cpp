@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/pump_win.h"
+#include "config/settings.h"
 #include "ui/font_win.h"
 
 namespace tessaly {
@@ -79,6 +80,8 @@ void PasswordWindow::created() {
   title_.create(window, {82, 2, 80, 26}, "密码验证", Label::Align::Centre);
   title_.setFont(font_.get());
   entry_.create(window, {41, 56, 168, 26});
+  // As long as the settings window lets a password be.
+  SendMessageW(entry_.hwnd(), EM_LIMITTEXT, kPasswordMaxLength, 0);
   entry_.setFont(font_.get());
   entry_.onKeyDown = [this](unsigned virtualKey) {
     if (virtualKey == VK_RETURN) submit();

@@ -94,6 +94,14 @@ std::optional<RunRequest> knownRequest(const std::vector<std::string_view>& give
 
 }  // namespace
 
+RunRequest refuseMissingWindow(const RunRequest& request, bool windowExists) {
+  const bool namesWindow =
+      (request.mode == RunMode::Preview || request.mode == RunMode::Configure) &&
+      request.window != 0;
+  if (namesWindow && !windowExists) return {RunMode::Refused, 0};
+  return request;
+}
+
 RunRequest parseRunRequest(std::string_view programPath, std::string_view arguments) {
   const bool scr = isScrFile(programPath);
   const std::vector<std::string_view> given = words(arguments);

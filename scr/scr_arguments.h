@@ -37,4 +37,9 @@ bool isScrFile(std::string_view programPath);
 // `arguments` is the command line after the program's name.
 RunRequest parseRunRequest(std::string_view programPath, std::string_view arguments);
 
+// A window number that names no window (`windowExists` false) is refused as a
+// number that is not one: "/p 1" as "/p 0", "/c:1" too. The plain "/c" keeps
+// no window and stands.
+RunRequest refuseMissingWindow(const RunRequest& request, bool windowExists);
+
 }  // namespace tessaly

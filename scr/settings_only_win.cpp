@@ -43,9 +43,13 @@ void SettingsOnlyRun::beginCapture() {
 }
 
 void SettingsOnlyRun::completeCapture() {
-  store_.writeSetting(keys::kHotkey, std::to_string(capturedKey_));
-  settings_.hotkeyVk = capturedKey_;
-  window_.showHotkeyName(keyDisplayName(capturedKey_));
+  // Esc cancels the capture, as in the tray program's window. Whether the
+  // key is free is for the tray program to find: it registers the hotkey.
+  if (capturedKey_ != VK_ESCAPE &&
+      store_.writeSetting(keys::kHotkey, std::to_string(capturedKey_))) {
+    settings_.hotkeyVk = capturedKey_;
+  }
+  window_.showHotkeyName(keyDisplayName(settings_.hotkeyVk));
   window_.hideCaptureOverlay();
 }
 

@@ -6,11 +6,19 @@
 
 #include <windows.h>
 
+#include <string>
+
 namespace tessaly {
 
 // Shows the notice (OK, information icon, task-modal, no owner) and returns
-// once it has been answered.
-void showCopyNotice();
+// once it has been answered. With the running copy's program file (see
+// runningCopyPath) the notice names it and says whether it is this folder's.
+void showCopyNotice(const std::string& runningPath = {});
+
+// The program file of the copy that runs, found by its clock window; empty
+// when there is none yet (both copies starting together) or it cannot be
+// asked (another account's process).
+std::string runningCopyPath();
 
 // The notice's window while one is shown, by this process or another copy.
 HWND findCopyNotice();

@@ -14,6 +14,13 @@ class HotkeyCaptureView {
   virtual void hideCaptureOverlay() = 0;
   // The current hotkey's name (标签EX8).
   virtual void showHotkeyName(const std::string& name) = 0;
+  // Whether the hotkey is registered or another program holds the key; told
+  // after every registration and when the view is handed over, also while
+  // the window is closed, so that it opens showing the truth.
+  virtual void showHotkeyTaken(bool taken) = 0;
+  // A captured key was refused because another program holds it (`keyName`
+  // as the window names keys); the hotkey before the capture stays.
+  virtual void tellCaptureRefused(const std::string& keyName) = 0;
 };
 
 }  // namespace tessaly

@@ -13,6 +13,14 @@ constexpr unsigned kStopped = 0;
 constexpr unsigned kLoadCheckWait = 3000;
 // Lets the captured key's own events pass before the hotkey is registered.
 constexpr unsigned kCaptureWait = 110;
+// Esc (VK_ESCAPE) cancels a capture; it never becomes the hotkey.
+constexpr int kCancelKey = 27;
+
+// A key as the log and the messages name it, also one without a name.
+std::string keyForPeople(int virtualKey) {
+  const std::string name = keyDisplayName(virtualKey);
+  return name.empty() ? "按键 " + std::to_string(virtualKey) : name;
+}
 
 std::string_view entryName(EntryPath path) {
   switch (path) {
@@ -36,6 +44,10 @@ std::string_view leaveName(LeavePath path) {
       return "password";
     case LeavePath::kHotkey:
       return "hotkey";
+    case LeavePath::kUnlock:
+      return "unlock";
+    case LeavePath::kReconnect:
+      return "session reconnected";
   }
   return "?";
 }
@@ -236,7 +248,7 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
       break;
     case SessionAction::kLeaveWithoutPrompt:
       // Motion's leave: it asks for no password.
-      leave(LeavePath::kMotion);
+      leave(event == SessionEvent::kReconnect ? LeavePath::kReconnect : LeavePath::kUnlock);
       break;
     case SessionAction::kAskPassword:
       // Ready for typing: a prompt open since before the lock comes back to
@@ -279,7 +291,7 @@ void ScreensaverControl::askPassword() {
   steps_.openPasswordPrompt();
   passwordPromptOpen_ = false;
   publishGate();
-  steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
+  registerHotkey(settings_.hotkeyVk, randomHotkeyId());
   // Closed without the right password: the clock takes the keyboard back
   // from whatever would otherwise get it.
   if (flags_.screensaverActive) steps_.raiseClockWindow();
@@ -311,7 +323,25 @@ void ScreensaverControl::restoreHotkey() {
   // A capture armed again while the last one's key was still pending keeps
   // the hotkey away: that key might be the old hotkey.
   if (passwordPromptOpen_ || flags_.hotkeyCaptureArmed) return;
-  steps_.registerToggleHotkey(settings_.hotkeyVk, randomHotkeyId());
+  registerHotkey(settings_.hotkeyVk, randomHotkeyId());
+}
+
+void ScreensaverControl::registerHotkeyAtStart(int id) {
+  registerHotkey(settings_.hotkeyVk, id);
+}
+
+bool ScreensaverControl::registerHotkey(int virtualKey, int id) {
+  const bool registered = steps_.registerToggleHotkey(virtualKey, id);
+  const std::string key = keyForPeople(virtualKey) + " (" + std::to_string(virtualKey) + ")";
+  if (!registered && (!hotkeyTried_ || !hotkeyTaken_)) {
+    steps_.writeLog("hotkey: " + key + " is held by another program; it does nothing");
+  } else if (registered && hotkeyTaken_) {
+    steps_.writeLog("hotkey: " + key + " registered");
+  }
+  hotkeyTried_ = true;
+  hotkeyTaken_ = !registered;
+  if (captureView_) captureView_->showHotkeyTaken(hotkeyTaken_);
+  return registered;
 }
 
 void ScreensaverControl::pointerActivity() {
@@ -336,15 +366,38 @@ void ScreensaverControl::beginCapture() {
 }
 
 void ScreensaverControl::completeCapture(int virtualKey) {
+  if (virtualKey == kCancelKey) {
+    steps_.writeLog("hotkey: capture cancelled with Esc");
+    if (captureView_) captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
+    restoreHotkey();
+    if (captureView_) captureView_->hideCaptureOverlay();
+    return;
+  }
+  // The key is tried before it is stored: one another program holds would be
+  // a hotkey that does nothing. Only while nothing else keeps the hotkey
+  // away (the prompt, a new capture) can it be tried.
+  const bool canTry = !passwordPromptOpen_ && !flags_.hotkeyCaptureArmed;
+  if (canTry && !registerHotkey(virtualKey, randomHotkeyId())) {
+    steps_.writeLog("hotkey: capture of " + keyForPeople(virtualKey) + " refused");
+    restoreHotkey();
+    if (captureView_) {
+      captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
+      captureView_->hideCaptureOverlay();
+      captureView_->tellCaptureRefused(keyForPeople(virtualKey));
+    }
+    return;
+  }
   // A key the file cannot take is not the hotkey: the old one stays, shown
   // and registered, so the label never names a key that is not in force.
   if (store_.writeSetting(keys::kHotkey, std::to_string(virtualKey))) {
     settings_.hotkeyVk = virtualKey;
+  } else if (canTry) {
+    steps_.unregisterAllHotkeys();
+    restoreHotkey();
   }
-  virtualKey = settings_.hotkeyVk;
   // The settings window may have closed during the capture wait.
-  if (captureView_) captureView_->showHotkeyName(keyDisplayName(virtualKey));
-  restoreHotkey();
+  if (captureView_) captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
+  if (!canTry) restoreHotkey();
   if (captureView_) captureView_->hideCaptureOverlay();
 }
 

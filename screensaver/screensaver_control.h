@@ -22,7 +22,9 @@
 namespace tessaly {
 
 enum class EntryPath { kIdle, kTrayDoubleClick, kTrayMenu, kHotkey };
-enum class LeavePath { kMotion, kPassword, kHotkey };
+// kUnlock and kReconnect: the session came back to a clock without a password;
+// it leaves as on motion, and the log says why.
+enum class LeavePath { kMotion, kPassword, kHotkey, kUnlock, kReconnect };
 
 // The screensaver hotkey registered at start-up; a capture picks a new id.
 inline constexpr int kStartupHotkeyId = 11211;
@@ -54,7 +56,8 @@ class ScreensaverSteps : public CursorSource {
   // Modal: returns when the prompt has closed.
   virtual void openPasswordPrompt() = 0;
   virtual void unregisterAllHotkeys() = 0;
-  virtual void registerToggleHotkey(int virtualKey, int id) = 0;
+  // False when the system refuses it (another program holds the key).
+  virtual bool registerToggleHotkey(int virtualKey, int id) = 0;
   // The shell's notification state and the foreground window, asked only
   // while idle with 全屏免打扰 on.
   virtual FullScreenScene fullScreenScene() = 0;
@@ -154,13 +157,22 @@ class ScreensaverControl {
   // anew for the monitors there are now.
   void displaysSettled();
 
+  // The toggle hotkey at start-up, under `id`.
+  void registerHotkeyAtStart(int id);
   // The settings window's hotkey button; the next plain key completes the
-  // capture 110 ms later, after its own events have passed.
+  // capture 110 ms later, after its own events have passed. Esc cancels the
+  // capture; a key another program holds is refused: the hotkey before the
+  // capture stays, in the file and registered.
   void beginCapture();
   void completeCapture(int virtualKey);
-  // Null while the settings window is not open. The clock coming up ends a
-  // capture: its next key would be typed at the clock or into the prompt.
-  void setCaptureView(HotkeyCaptureView* view) { captureView_ = view; }
+  // The clock coming up ends a capture: its next key would be typed at the
+  // clock or into the prompt. The view learns at once whether the hotkey is
+  // in force.
+  void setCaptureView(HotkeyCaptureView* view) {
+    captureView_ = view;
+    if (captureView_) captureView_->showHotkeyTaken(hotkeyTaken_);
+  }
+  bool hotkeyTaken() const { return hotkeyTaken_; }
 
   // The cursor position read when ClockWindow is created.
   void setReferenceCursor(CursorPoint point) { monitor_.setReference(point); }
@@ -188,6 +200,9 @@ class ScreensaverControl {
   // The toggle hotkey, unless the prompt (which gets it back on closing) or a
   // capture holds it.
   void restoreHotkey();
+  // Registers `virtualKey` as the toggle hotkey; logs and shows a change
+  // between registered and held by another program.
+  bool registerHotkey(int virtualKey, int id);
   void coverUncoveredMonitors();
   int randomHotkeyId();
 
@@ -197,6 +212,10 @@ class ScreensaverControl {
   ScreensaverSteps& steps_;
   ActivityMonitor monitor_;
   HotkeyCaptureView* captureView_ = nullptr;
+  // The last registration of the toggle hotkey failed: another program holds
+  // the key, and the hotkey does nothing.
+  bool hotkeyTaken_ = false;
+  bool hotkeyTried_ = false;
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.
   bool closeOffered_ = false;

@@ -42,7 +42,7 @@ Screensaver::~Screensaver() {
 void Screensaver::start() {
   current_ = this;
   control_.setReferenceCursor(cursorPosition());
-  registerToggleHotkey(settings_.hotkeyVk, kStartupHotkeyId);
+  control_.registerHotkeyAtStart(kStartupHotkeyId);
   hooks_.setGateClosed(control_.keysLocked());
   hooks_.install();
 }
@@ -82,7 +82,9 @@ void Screensaver::showClockWindow(bool show) {
 }
 
 void Screensaver::showBackdropWindows(bool show) {
-  for (const BackdropWindow& backdrop : backdropWindows_) {
+  for (BackdropWindow& backdrop : backdropWindows_) {
+    // With 其他显示器=黑屏 no clock comes to the other monitors: plain black.
+    if (show) backdrop.showLoading(!settings_.otherMonitorsBlack);
     ShowWindow(backdrop.hwnd(), show ? SW_SHOW : SW_HIDE);
   }
 }
@@ -160,11 +162,11 @@ void Screensaver::unregisterAllHotkeys() {
   tessaly::unregisterAllHotkeys(clockHwnd());
 }
 
-void Screensaver::registerToggleHotkey(int virtualKey, int id) {
-  // A key held by another program is not reported: the setting stands and a
-  // later capture or start may succeed.
-  registerHotkey(clockHwnd(), 0, static_cast<UINT>(virtualKey), &Screensaver::toggleScreensaver,
-                 id);
+bool Screensaver::registerToggleHotkey(int virtualKey, int id) {
+  // A key another program holds fails here (ERROR_HOTKEY_ALREADY_REGISTERED);
+  // the control logs it and the settings window shows it.
+  return registerHotkey(clockHwnd(), 0, static_cast<UINT>(virtualKey),
+                        &Screensaver::toggleScreensaver, id);
 }
 
 void Screensaver::setClockSeen(bool seen) {
@@ -248,6 +250,8 @@ void Screensaver::coverMonitor(const Rect& monitor) {
     logLine("a new monitor could not be covered until the displays settle");
     return;
   }
+  // A cover holds no clock: plain black until the displays settle.
+  cover.showLoading(false);
   cover.applyLayout(monitor);
   SetWindowPos(cover.hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);

@@ -84,7 +84,7 @@ class Screensaver final : private ScreensaverSteps,
   bool settingsWindowVisible() override;
   void openPasswordPrompt() override;
   void unregisterAllHotkeys() override;
-  void registerToggleHotkey(int virtualKey, int id) override;
+  bool registerToggleHotkey(int virtualKey, int id) override;
   FullScreenScene fullScreenScene() override;
   PowerStatus powerStatus() override;
   void setClockSeen(bool seen) override;

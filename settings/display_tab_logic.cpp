@@ -76,7 +76,23 @@ void DisplayTabLogic::enableNightControls() {
   }
 }
 
+template <typename Change>
+void DisplayTabLogic::refusedUndone(Change change) {
+  const unsigned refusedBefore = store_.refusedWrites();
+  const AppSettings before = settings_;
+  change();
+  if (store_.refusedWrites() == refusedBefore) return;
+  settings_ = before;
+  load();
+  services_.patchClockPage(settings_);
+  services_.showMessage(kChangeNotStoredMessage, kMessageTitle);
+}
+
 void DisplayTabLogic::changed(DisplayControl control) {
+  refusedUndone([&] { store(control); });
+}
+
+void DisplayTabLogic::store(DisplayControl control) {
   switch (control) {
     case D::DateBox:
       settings_.dateLine = view_.checked(D::DateBox);
@@ -119,6 +135,15 @@ void DisplayTabLogic::changed(DisplayControl control) {
 
 void DisplayTabLogic::focusLost(DisplayControl control) {
   if (refusing_ || (control != D::NightStartEdit && control != D::NightEndEdit)) return;
+  refusedUndone([&] { storeTime(control); });
+}
+
+void DisplayTabLogic::storeTimes() {
+  focusLost(D::NightStartEdit);
+  focusLost(D::NightEndEdit);
+}
+
+void DisplayTabLogic::storeTime(DisplayControl control) {
   const bool start = control == D::NightStartEdit;
   int& minutes = start ? settings_.nightStart : settings_.nightEnd;
   const std::optional<int> typed = parseTimeOfDay(view_.text(control));

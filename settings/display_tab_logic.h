@@ -56,7 +56,9 @@ class DisplayTabLogic {
   // Reads the tab's keys from config.ini into memory and into the controls,
   // so that they show what the file holds.
   void load();
-  // A check box, the switch or the slider changed.
+  // A check box, the switch or the slider changed. A change the file refuses
+  // is undone, in memory and on the controls, with a message, as on the
+  // other tabs.
   void changed(DisplayControl control);
   // A button was clicked: the next 配色 or 退出灵敏度, or a custom colour.
   void clicked(DisplayControl control);
@@ -64,10 +66,17 @@ class DisplayTabLogic {
   // any other text is refused with a message and the box shows the stored
   // time again.
   void focusLost(DisplayControl control);
+  // The window is closing: each time box is stored or refused as when left.
+  void storeTimes();
 
  private:
   void enableNightControls();
   void showFace();
+  void store(DisplayControl control);
+  void storeTime(DisplayControl control);
+  // Runs `change`; when the file refused a write meanwhile, undoes it.
+  template <typename Change>
+  void refusedUndone(Change change);
 
   SettingsStore& store_;
   AppSettings& settings_;

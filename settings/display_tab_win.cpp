@@ -36,6 +36,11 @@ void DisplayTab::create(HWND page, HFONT font) {
   c.digitColourButton.create(page, at({268, 126, 40, 26}), "数字");
   c.sensitivityCaption.create(page, at({316, 126, 80, 26}), "退出灵敏度");
   c.sensitivityButton.create(page, at({398, 126, 40, 26}), "中");
+  // The captions beside these are not their names: 夜间调暗 and 至 for the
+  // times, 时钟 (what the switch means when off) for the switch.
+  c.nightStart.setAccessibleName("夜间开始");
+  c.nightEnd.setAccessibleName("夜间结束");
+  c.monitorsSwitch.setAccessibleName("其他显示器：黑屏");
   for (Control* control : std::initializer_list<Control*>{
            &c.dateBox, &c.batteryBox, &c.nightBox, &c.nightStart, &c.nightTo, &c.nightEnd,
            &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption, &c.leadingZeroBox,
@@ -65,6 +70,7 @@ void DisplayTab::create(HWND page, HFONT font) {
     edit->onFocusLost = [this, name = name] {
       if (!closing_) logic_.focusLost(name);
     };
+    edit->onEnter = [this, name = name] { logic_.focusLost(name); };
   }
 }
 

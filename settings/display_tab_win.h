@@ -51,6 +51,8 @@ class DisplayTab final : private DisplayTabView {
   void load() { logic_.load(); }
   // Set while the window goes: a focus lost then is no user's doing.
   void setClosing(bool closing) { closing_ = closing; }
+  // Before the window goes (Alt+F4 too): a time typed is stored, or refused.
+  void storeTimes() { logic_.storeTimes(); }
 
   Controls& controls() { return controls_; }
 

@@ -20,6 +20,10 @@ std::size_t utf16Length(std::string_view utf8) {
 }
 }  // namespace
 
+std::string passwordTooLongMessage() {
+  return "密码最长 " + std::to_string(kPasswordMaxLength) + " 个字符，这个密码没有保存。";
+}
+
 struct SettingsWindowLogic::Handler {
   SettingsControl control;
   SettingsEvent event;
@@ -44,6 +48,7 @@ const SettingsWindowLogic::Handler SettingsWindowLogic::kHandlers[] = {
     {C::DecreaseButton, E::Clicked, &SettingsWindowLogic::decreaseClicked},
     {C::HotkeyButton, E::Clicked, &SettingsWindowLogic::hotkeyClicked},
     {C::CloseButton, E::Clicked, &SettingsWindowLogic::closeClicked},
+    {C::BackupClearButton, E::Clicked, &SettingsWindowLogic::backupClearClicked},
 };
 
 void SettingsWindowLogic::handle(SettingsControl control, SettingsEvent event) {
@@ -106,6 +111,21 @@ void SettingsWindowLogic::load() {
   view_.setText(C::HotkeyLabel, keyDisplayName(settings_.hotkeyVk));
   view_.setPosition(C::BrightnessSlider, settings_.brightness);
   view_.setChecked(C::HourSwitch, settings_.hourMode != kHour12);
+  showBackup();
+}
+
+// A 备用密码 opens the prompt as the password does. One that came with a
+// copied config.ini is one the owner may never have set: the window says
+// that there is one, never what it is, and clears it on request.
+void SettingsWindowLogic::showBackup() {
+  const bool set = !store_.readSetting(keys::kBackupPassword, "").empty();
+  view_.setText(C::BackupLabel, set ? kBackupSetText : kBackupUnsetText);
+  view_.setDisabled(C::BackupClearButton, !set);
+}
+
+void SettingsWindowLogic::backupClearClicked() {
+  store_.writeSetting(keys::kBackupPassword, "");
+  showBackup();
 }
 
 void SettingsWindowLogic::autostartChanged() {
@@ -160,14 +180,21 @@ void SettingsWindowLogic::passwordBoxChanged() {
 // closes, the file keeps the last password typed, so a killed process or an
 // ended session never leaves an empty one behind.
 void SettingsWindowLogic::passwordEdited() {
-  if (restoringPassword_) return;
+  // While a refusal is up, the rest of what was typed (the second half of a
+  // character beyond the basic plane) is refused with it: one message.
+  if (restoringPassword_ || refusingPassword_) return;
   const std::string text = view_.text(C::PasswordEdit);
   passwordEmptied_ = text.empty();
   if (passwordEmptied_) return;
   const bool tooLong = utf16Length(text) > kPasswordMaxLength;
   if (tooLong || !store_.holdsExactly(text)) {
-    // Stored as its best fit, "密码😀" would be opened by "密码?".
-    if (!tooLong) services_.showMessage(kPasswordCharactersMessage, kMessageTitle);
+    // Stored as its best fit, "密码😀" would be opened by "密码?"; cut, a long
+    // one would not be the password the user goes on to type at the prompt.
+    refusingPassword_ = true;
+    services_.showMessage(
+        tooLong ? passwordTooLongMessage() : std::string(kPasswordCharactersMessage),
+        kMessageTitle);
+    refusingPassword_ = false;
     restoringPassword_ = true;
     view_.setText(C::PasswordEdit, lastGoodPassword_);
     restoringPassword_ = false;

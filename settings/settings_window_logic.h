@@ -15,21 +15,23 @@ namespace tessaly {
 
 // The controls the logic reads or sets, named after the window's layout.
 enum class SettingsControl {
-  AutostartBox,      // 选择框EX2
-  PasswordBox,       // 选择框EX4
-  PasswordEdit,      // 编辑框EX1
-  BrightnessSlider,  // 滑块条EX2
-  HourSwitch,        // 滑动按钮EX1
-  ThresholdBox,      // 选择框EX6
-  ThresholdSlider,   // 滑块条EX1
-  IncreaseButton,    // 按钮EX4
-  DecreaseButton,    // 按钮EX5
-  ThresholdLabel,    // 标签EX1
-  HotkeyButton,      // 按钮EX6
-  HotkeyLabel,       // 标签EX8
-  CloseButton,       // 按钮EX1
-  FullScreenBox,     // the check box 全屏免打扰 beside 开机自启
-  BurnInBox,         // the check box 防烧屏 beside 全屏免打扰
+  AutostartBox,       // 选择框EX2
+  PasswordBox,        // 选择框EX4
+  PasswordEdit,       // 编辑框EX1
+  BrightnessSlider,   // 滑块条EX2
+  HourSwitch,         // 滑动按钮EX1
+  ThresholdBox,       // 选择框EX6
+  ThresholdSlider,    // 滑块条EX1
+  IncreaseButton,     // 按钮EX4
+  DecreaseButton,     // 按钮EX5
+  ThresholdLabel,     // 标签EX1
+  HotkeyButton,       // 按钮EX6
+  HotkeyLabel,        // 标签EX8
+  CloseButton,        // 按钮EX1
+  FullScreenBox,      // the check box 全屏免打扰 beside 开机自启
+  BurnInBox,          // the check box 防烧屏 beside 全屏免打扰
+  BackupLabel,        // whether config.ini holds a 备用密码, never its text
+  BackupClearButton,  // clears 备用密码
 };
 
 enum class SettingsEvent { Changed, Clicked, FocusLost };
@@ -47,9 +49,15 @@ inline constexpr std::string_view kSetPasswordFirstMessage = "请先设置屏保
 inline constexpr std::string_view kPasswordCharactersMessage = "密码含有无法保存的字符";
 inline constexpr std::string_view kPasswordNotProtectedMessage =
     "密码无法加密保存，config.ini 中仍是原来的密码。";
-// The password box takes this many characters (UTF-16 units, as the edit
-// control counts them); longer passwords are refused.
-inline constexpr std::size_t kPasswordMaxLength = 64;
+// A password longer than kPasswordMaxLength (config/settings.h).
+std::string passwordTooLongMessage();
+// The hotkey's note under its button, and the refusal of a captured key.
+inline constexpr std::string_view kHotkeyEscNote = "自定义热键时按 Esc 取消";
+inline constexpr std::string_view kHotkeyTakenNote = "当前热键已被其他程序占用，没有生效";
+inline constexpr std::string_view kCaptureRefusedMessage =
+    " 已被其他程序占用，没有设为热键。当前热键不变。";
+inline constexpr std::string_view kBackupSetText = "备用密码：已设置 ******";
+inline constexpr std::string_view kBackupUnsetText = "备用密码：未设置";
 inline constexpr std::string_view kChangeNotStoredMessage =
     "无法保存这项设置：config.ini 无法写入。各项仍显示文件中保存的设置。";
 inline constexpr std::string_view kAutostartRefusedMessage =
@@ -126,6 +134,8 @@ class SettingsWindowLogic {
   void decreaseClicked() { stepThreshold(-1); }
   void hotkeyClicked();
   void closeClicked();
+  void backupClearClicked();
+  void showBackup();
 
   void stepThreshold(int delta);
   void refuseChange(const AppSettings& before);
@@ -146,6 +156,8 @@ class SettingsWindowLogic {
   std::string lastGoodPassword_;
   // The box is being set back to it (its change handler runs again).
   bool restoringPassword_ = false;
+  // A typed password's refusal is up.
+  bool refusingPassword_ = false;
   // The failed protection was told once; told again after a success.
   bool protectFailureTold_ = false;
   // Where the settings are kept was told when the window first opened.

@@ -13,6 +13,7 @@
 #include "settings/autostart_win.h"
 #include "version.h"
 #include "ui/control_values_win.h"
+#include "ui/dialog_keys_win.h"
 
 namespace tessaly {
 
@@ -165,10 +166,14 @@ void SettingsWindow::runOpeningSequence() {
   attachShadow(hwnd(), &shadowInfo_);
   logic_.load();
   displayTab_.load();
+  showHotkeyNote();
 }
 
 void SettingsWindow::close() {
   if (!exists()) return;
+  // A time typed and never left is stored as if left, whichever way the
+  // window closes.
+  if (!closing_) displayTab_.storeTimes();
   closing_ = true;
   displayTab_.setClosing(true);
   detachShadow(hwnd());
@@ -195,7 +200,9 @@ void SettingsWindow::createControls() {
   c.title.create(window, {163, 6, 128, 26}, "设置", Label::Align::Centre);
   c.closeButton.create(window, {417, 5, 30, 30}, "");
   c.closeButton.setPicture(static_cast<HBITMAP>(closePicture_.get()));
+  c.closeButton.setAccessibleName("关闭");
   c.tabs.create(window, {0, 39, 456, 160}, {"基础设置", "附加设置", "显示", "关于"});
+  c.tabs.setAccessibleName("设置页");
   c.overlay.create(window, {48, 0, 40, 32}, false);
   c.capturePrompt.create(window, {119, 75, 217, 50}, "请按下按键", Label::Align::Centre, false);
 
@@ -212,10 +219,9 @@ void SettingsWindow::createControls() {
   c.fullScreenBox.create(basic, at({264, 18, 104, 26}), "全屏免打扰");
   c.burnInBox.create(basic, at({376, 18, 72, 26}), "防烧屏");
   c.passwordBox.create(basic, at({128, 52, 128, 26}), "屏保退出密码");
+  // No limit on the box: a limit would cut a pasted password without a word.
+  // The logic refuses one longer than the prompt takes, and says so.
   c.passwordEdit.create(basic, at({264, 51, 176, 26}));
-  // The profile read cuts long values, and a cut protected value is no
-  // password at all.
-  SendMessageW(c.passwordEdit.hwnd(), EM_LIMITTEXT, kPasswordMaxLength, 0);
   c.brightnessCaption.create(basic, at({128, 88, 80, 26}), "屏保亮度");
   c.brightnessSlider.create(basic, at({216, 88, 224, 26}), kBrightnessRange.minimum,
                             kBrightnessRange.maximum);
@@ -223,6 +229,8 @@ void SettingsWindow::createControls() {
   c.hour12Caption.create(basic, at({226, 120, 72, 26}), "12小时");
   c.hourSwitch.create(basic, at({288, 120, 72, 26}));
   c.hour24Caption.create(basic, at({361, 120, 72, 26}), "24小时");
+  // The caption beside the switch is 12小时, which it is when off.
+  c.hourSwitch.setAccessibleName("时间格式：24小时");
 
   HWND extra = c.tabs.page(1);
   c.thresholdBox.create(extra, at({123, 26, 110, 26}), "自定义阈值");
@@ -234,6 +242,7 @@ void SettingsWindow::createControls() {
   c.hotkeyButton.create(extra, at({120, 107, 120, 26}), "自定义热键");
   c.hotkeyCaption.create(extra, at({254, 107, 90, 26}), "当前热键：");
   c.hotkeyLabel.create(extra, at({349, 107, 83, 26}), "F11");
+  c.hotkeyNote.create(extra, at({120, 136, 312, 20}), "");
 
   displayTab_.create(c.tabs.page(2), fonts_.text.get());
 
@@ -243,13 +252,19 @@ void SettingsWindow::createControls() {
   c.creditLeft.create(about, at({162, 120, 112, 26}), "版本 " TESSALY_VERSION_TEXT);
   c.creditRight.create(about, at({294, 120, 112, 26}), "Tessaly 团队");
   c.openLogLink.create(about, at({360, 26, 72, 26}), "打开日志", Label::Align::Right);
+  // What config.ini holds besides the settings of the other pages: whether a
+  // 备用密码 opens the prompt too.
+  c.backupLabel.create(about, at({162, 98, 192, 22}), "");
+  c.backupClearButton.create(about, at({360, 97, 60, 22}), "清除");
+  c.backupClearButton.setAccessibleName("清除备用密码");
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,    &c.passwordEdit,
-           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,  &c.hour24Caption,
-           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton, &c.thresholdLabel,
-           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,    &c.aboutLine,
-           &c.creditLeft,        &c.creditRight,    &c.openLogLink,    &c.burnInBox}) {
+           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,      &c.passwordEdit,
+           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,    &c.hour24Caption,
+           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton,   &c.thresholdLabel,
+           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,      &c.aboutLine,
+           &c.creditLeft,        &c.creditRight,    &c.openLogLink,      &c.burnInBox,
+           &c.hotkeyNote,        &c.backupLabel,    &c.backupClearButton}) {
     control->setFont(fonts_.text.get());
   }
   c.openLogLink.setColours(TabControl::kAccent, std::nullopt);
@@ -275,10 +290,9 @@ void SettingsWindow::connectEvents() {
   }
   c.burnInBox.onChange = [this] { logic_.handle(C::BurnInBox, E::Changed); };
   const std::pair<Button*, C> clicks[] = {
-      {&c.increaseButton, C::IncreaseButton},
-      {&c.decreaseButton, C::DecreaseButton},
-      {&c.hotkeyButton, C::HotkeyButton},
-      {&c.closeButton, C::CloseButton},
+      {&c.increaseButton, C::IncreaseButton},       {&c.decreaseButton, C::DecreaseButton},
+      {&c.hotkeyButton, C::HotkeyButton},           {&c.closeButton, C::CloseButton},
+      {&c.backupClearButton, C::BackupClearButton},
   };
   for (const auto& [button, name] : clicks) {
     button->onClick = [this, name = name] { logic_.handle(name, E::Clicked); };
@@ -323,13 +337,40 @@ void SettingsWindow::showHotkeyName(const std::string& name) {
   if (exists()) controls_.hotkeyLabel.setText(name);
 }
 
+void SettingsWindow::showHotkeyTaken(bool taken) {
+  hotkeyTaken_ = taken;
+  showHotkeyNote();
+}
+
+void SettingsWindow::showHotkeyNote() {
+  if (!exists()) return;
+  Label& note = controls_.hotkeyNote;
+  if (hotkeyTaken_) {
+    note.setColours(RGB(200, 30, 30), std::nullopt);
+    note.setText(kHotkeyTakenNote);
+  } else {
+    note.setColours(RGB(110, 110, 120), std::nullopt);
+    note.setText(kHotkeyEscNote);
+  }
+}
+
+void SettingsWindow::tellCaptureRefused(const std::string& keyName) {
+  if (exists()) services_.showMessage(keyName + std::string(kCaptureRefusedMessage), kMessageTitle);
+}
+
 LRESULT SettingsWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (Control::route(message, wParam, lParam, result)) return result;
   switch (message) {
     case WM_CREATE:
       createControls();
+      enableDialogKeys(hwnd());
       return 0;
+    case WM_KEYDOWN:
+    case WM_CHAR:
+      // The window itself has the keyboard until Tab reaches a control.
+      if (handleDialogKey(hwnd(), message, wParam)) return 0;
+      return defaultProc(message, wParam, lParam);
     case WM_CLOSE:
       // Alt+F4 and the like take the close button's way, shadow and all.
       logic_.handle(C::CloseButton, E::Clicked);
@@ -377,6 +418,10 @@ Control* SettingsWindow::controlOf(SettingsControl control) {
       return &c.fullScreenBox;
     case C::BurnInBox:
       return &c.burnInBox;
+    case C::BackupLabel:
+      return &c.backupLabel;
+    case C::BackupClearButton:
+      return &c.backupClearButton;
   }
   return nullptr;
 }

@@ -71,6 +71,8 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label hour12Caption;        // 标签EX12
     ToggleSwitch hourSwitch;    // 滑动按钮EX1
     Label hour24Caption;        // 标签EX13
+    Label backupLabel;          // 备用密码：已设置 / 未设置
+    Button backupClearButton;   // 清除
     CheckBox thresholdBox;      // 选择框EX6
     Slider thresholdSlider;     // 滑块条EX1
     Button increaseButton;      // 按钮EX4
@@ -79,6 +81,7 @@ class SettingsWindow : public Window<SettingsWindow>,
     Button hotkeyButton;        // 按钮EX6
     Label hotkeyCaption;        // 标签EX7
     Label hotkeyLabel;          // 标签EX8
+    Label hotkeyNote;           // under the hotkey button: Esc, or the key is taken
     Label aboutName;            // 标签EX3
     Label aboutLine;            // 标签EX6
     Label creditLeft;           // 标签EX4
@@ -107,6 +110,8 @@ class SettingsWindow : public Window<SettingsWindow>,
   void showCaptureOverlay() override;
   void hideCaptureOverlay() override;
   void showHotkeyName(const std::string& name) override;
+  void showHotkeyTaken(bool taken) override;
+  void tellCaptureRefused(const std::string& keyName) override;
 
   Controls& controls() { return controls_; }
   // The 显示 tab, between 附加设置 and 关于.
@@ -144,6 +149,9 @@ class SettingsWindow : public Window<SettingsWindow>,
   SettingsFonts fonts_;
   UniqueGdiObject closePicture_;
   bool opening_ = false;
+  // Another program holds the hotkey's key, as the last registration found.
+  bool hotkeyTaken_ = false;
+  void showHotkeyNote();
   // Set once the window is going: a focus change then is no user's doing.
   bool closing_ = false;
   // The owner this window disabled, to be enabled again as it closes.

@@ -12,6 +12,8 @@ class CheckBox : public Control {
   bool checked() const;
   void setChecked(bool checked);
 
+  bool captionsNeighbour() const override { return true; }
+
  protected:
   bool notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };

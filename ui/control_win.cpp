@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <climits>
+
 #include "base/text_win.h"
+#include "ui/dialog_keys_win.h"
 
 namespace tessaly {
 
@@ -106,11 +109,52 @@ LRESULT CALLBACK Control::subclassProc(HWND window, UINT message, WPARAM wParam,
   try {
     LRESULT result = 0;
     if (self->controlMessage(message, wParam, lParam, result)) return result;
+    if (message == WM_GETOBJECT &&
+        answerGetObject(
+            window, wParam, lParam,
+            [](HWND w) -> const AccessibleSource* { return Control::fromHandle(w); }, result)) {
+      return result;
+    }
+    // A key the control left alone may still be one the window answers.
+    if (handleDialogKey(window, message, wParam)) return 0;
   } catch (...) {
   }
   // A handler may have destroyed the window (a key that closes the dialog).
   if (!IsWindow(window)) return 0;
   return DefSubclassProc(window, message, wParam, lParam);
+}
+
+std::string Control::accessibleName() const {
+  if (!accessibleName_.empty()) return accessibleName_;
+  return namedByOwnText() ? std::string() : captionBeside();
+}
+
+std::string Control::captionBeside() const {
+  if (!hwnd_) return {};
+  RECT self{};
+  GetWindowRect(hwnd_, &self);
+  const long middle = (self.top + self.bottom) / 2;
+  const Control* nearest = nullptr;
+  long nearestRight = LONG_MIN;
+  for (HWND sibling = GetWindow(GetParent(hwnd_), GW_CHILD); sibling;
+       sibling = GetWindow(sibling, GW_HWNDNEXT)) {
+    const Control* other = fromHandle(sibling);
+    if (!other || other == this || !other->captionsNeighbour() || !IsWindowVisible(sibling)) {
+      continue;
+    }
+    RECT r{};
+    GetWindowRect(sibling, &r);
+    // On the same line (either one's middle within the other's height) and
+    // ending before this control begins.
+    const long otherMiddle = (r.top + r.bottom) / 2;
+    const bool sameRow = (middle >= r.top && middle < r.bottom) ||
+                         (otherMiddle >= self.top && otherMiddle < self.bottom);
+    if (sameRow && r.right <= self.left + 2 && r.right > nearestRight) {
+      nearest = other;
+      nearestRight = r.right;
+    }
+  }
+  return nearest ? nearest->text() : std::string();
 }
 
 Rect Control::bounds() const {

@@ -9,6 +9,13 @@
 // Positions and sizes are in pixels of the parent's client area. Texts are
 // UTF-8. A new kind of control derives from Control, creates its window with
 // createControl and overrides notified() and/or controlMessage().
+//
+// Every control answers a screen reader (WM_GETOBJECT) with the system's
+// object for its window class, corrected where the control says so: a control
+// without a caption of its own (an edit box, a slider, a switch) is named by
+// the caption beside it on its left, so a new control laid out the usual way
+// needs nothing more. Its keys go to the window's dialog keys first
+// (ui/dialog_keys_win.h) when the window has turned them on.
 #pragma once
 
 #include <windows.h>
@@ -20,15 +27,16 @@
 
 #include "base/handles_win.h"
 #include "base/rect.h"
+#include "ui/accessible_win.h"
 
 namespace tessaly {
 
-class Control {
+class Control : public AccessibleSource {
  public:
   Control() = default;
   Control(const Control&) = delete;
   Control& operator=(const Control&) = delete;
-  virtual ~Control();
+  ~Control() override;
 
   HWND hwnd() const { return hwnd_; }
   bool exists() const { return hwnd_ != nullptr; }
@@ -60,6 +68,23 @@ class Control {
   // Draws the text on the parent's background instead of a filled box.
   void setTransparent(bool transparent);
 
+  // The name a screen reader says, where neither the control's own text nor
+  // the caption beside it is the right one.
+  void setAccessibleName(std::string_view name) { accessibleName_ = name; }
+  // Whether the control's text names the control to its right (a caption, a
+  // check box's text).
+  virtual bool captionsNeighbour() const { return false; }
+
+  // AccessibleSource: the defaults keep the system's answers, apart from the
+  // name of a control without a caption of its own.
+  std::string accessibleName() const override;
+  long accessibleRole() const override { return 0; }
+  long accessibleState(long systemState) const override { return systemState; }
+  std::string accessibleValue() const override { return {}; }
+  int accessibleItemCount() const override { return 0; }
+  AccessibleItem accessibleItem(int) const override { return {}; }
+  int accessibleFocusItem() const override { return 0; }
+
   // Runs when the user changes the control's value (typing, ticking, dragging).
   // Setting the value from code does not fire it.
   std::function<void()> onChange;
@@ -84,6 +109,9 @@ class Control {
   void changed() {
     if (onChange) onChange();
   }
+  // Whether the window's own text is its name (a button, a check box, a
+  // label); false for a control whose text is its value or that has none.
+  virtual bool namedByOwnText() const { return true; }
 
   // True while setText or a derived setter runs, so that a change notification
   // raised by our own call does not reach onChange.
@@ -104,7 +132,11 @@ class Control {
                                        UINT_PTR id, DWORD_PTR data) noexcept;
   LRESULT colourMessage(HDC dc);
 
+  // The caption of the control beside this one on its left, in its row.
+  std::string captionBeside() const;
+
   HWND hwnd_ = nullptr;
+  std::string accessibleName_;
   int settingFromCode_ = 0;
   std::optional<COLORREF> textColour_;
   std::optional<COLORREF> backColour_;

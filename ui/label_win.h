@@ -11,6 +11,8 @@ class Label : public Control {
 
   bool create(HWND parent, const Rect& r, std::string_view text, Align align = Align::Left,
               bool visible = true);
+
+  bool captionsNeighbour() const override { return true; }
 };
 
 }  // namespace tessaly

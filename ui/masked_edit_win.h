@@ -23,6 +23,7 @@ class MaskedEdit : public Control {
   std::function<void(unsigned virtualKey)> onKeyDown;
 
  protected:
+  bool namedByOwnText() const override { return false; }
   bool notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };

@@ -22,6 +22,7 @@ class Slider : public Control {
   void setSecondValue(int value);
 
  protected:
+  bool namedByOwnText() const override { return false; }
   bool notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:

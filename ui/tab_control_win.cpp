@@ -1,5 +1,6 @@
 #include "ui/tab_control_win.h"
 
+#include <oleacc.h>
 #include <windowsx.h>
 
 #include "base/handles_win.h"
@@ -91,7 +92,33 @@ void TabControl::select(int index) {
 void TabControl::selectFromUser(int index) {
   if (index == selected_ || index < 0 || index >= count()) return;
   select(index);
+  notifyAccessibleSelection(hwnd(), index + 1);
+  if (GetFocus() == hwnd()) notifyAccessibleFocus(hwnd(), index + 1);
   changed();
+}
+
+void TabControl::turnFromUser(int step) {
+  if (count() == 0) return;
+  selectFromUser(((selected_ + step) % count() + count()) % count());
+}
+
+long TabControl::accessibleRole() const {
+  return ROLE_SYSTEM_PAGETABLIST;
+}
+
+std::string TabControl::accessibleValue() const {
+  return selected_ < count() ? titles_[selected_] : std::string();
+}
+
+AccessibleItem TabControl::accessibleItem(int index) const {
+  if (index < 0 || index >= count()) return {};
+  long state = STATE_SYSTEM_SELECTABLE | STATE_SYSTEM_FOCUSABLE;
+  if (index == selected_) {
+    state |= STATE_SYSTEM_SELECTED;
+    if (GetFocus() == hwnd()) state |= STATE_SYSTEM_FOCUSED;
+  }
+  if (!IsWindowEnabled(hwnd())) state |= STATE_SYSTEM_UNAVAILABLE;
+  return {titles_[index], ROLE_SYSTEM_PAGETAB, state, titleRect(index)};
 }
 
 bool TabControl::controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -121,11 +148,20 @@ bool TabControl::controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRES
     }
     case WM_KEYDOWN:
       if (wParam == VK_UP || wParam == VK_DOWN) {
-        selectFromUser((selected_ + (wParam == VK_UP ? count() - 1 : 1)) % count());
+        turnFromUser(wParam == VK_UP ? -1 : +1);
         result = 0;
         return true;
       }
       return false;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+    case WM_UPDATEUISTATE: {
+      // The focus mark around the selected title comes and goes.
+      RECT column{0, 0, kTitleColumnWidth, height()};
+      InvalidateRect(hwnd(), &column, TRUE);
+      if (message == WM_SETFOCUS) notifyAccessibleFocus(hwnd(), selected_ + 1);
+      return false;
+    }
     case WM_SETFONT:
       font_ = reinterpret_cast<HFONT>(wParam);
       if (LOWORD(lParam)) InvalidateRect(hwnd(), nullptr, TRUE);
@@ -156,6 +192,8 @@ void TabControl::paint(HDC dc) {
   SelectedObject font(dc, font_ ? static_cast<HGDIOBJ>(font_) : GetStockObject(DEFAULT_GUI_FONT));
   SetBkMode(dc, TRANSPARENT);
   const bool enabled = IsWindowEnabled(hwnd());
+  const bool focused =
+      GetFocus() == hwnd() && !(SendMessageW(hwnd(), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS);
   for (int i = 0; i < count(); ++i) {
     const Rect r = titleRect(i);
     RECT row{r.left + 8, r.top + 2, r.left + r.width - 10, r.top + r.height - 2};
@@ -169,6 +207,7 @@ void TabControl::paint(HDC dc) {
     const std::wstring text = widen(titles_[i]);
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &row,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (current && focused) DrawFocusRect(dc, &row);
   }
 }
 

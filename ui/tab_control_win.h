@@ -40,7 +40,18 @@ class TabControl : public Control {
   // The row of a title, relative to the tab control.
   Rect titleRect(int index) const;
 
+  // Selects the page `step` titles on, round the end, as the user would.
+  void turnFromUser(int step);
+
+  // A screen reader hears a tab list whose items are the titles.
+  long accessibleRole() const override;
+  std::string accessibleValue() const override;
+  int accessibleItemCount() const override { return count(); }
+  AccessibleItem accessibleItem(int index) const override;
+  int accessibleFocusItem() const override { return selected_ + 1; }
+
  protected:
+  bool namedByOwnText() const override { return false; }
   bool controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
  private:

@@ -13,6 +13,20 @@ bool TextEdit::create(HWND parent, const Rect& r, int maxLength, bool visible) {
   return true;
 }
 
+bool TextEdit::controlMessage(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
+  if (message == WM_KEYDOWN && wParam == VK_RETURN) {
+    if (onEnter) onEnter();
+    result = 0;
+    return true;
+  }
+  // A one-line edit box beeps at the Enter character.
+  if (message == WM_CHAR && (wParam == L'\r' || wParam == L'\n')) {
+    result = 0;
+    return true;
+  }
+  return false;
+}
+
 bool TextEdit::notified(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
   if (message != WM_COMMAND) return false;
   switch (HIWORD(wParam)) {

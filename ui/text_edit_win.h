@@ -13,8 +13,12 @@ class TextEdit : public Control {
   bool create(HWND parent, const Rect& r, int maxLength, bool visible = true);
 
   std::function<void()> onFocusLost;
+  // Enter in the box: the user is done with it, as when leaving it.
+  std::function<void()> onEnter;
 
  protected:
+  bool namedByOwnText() const override { return false; }
+  bool controlMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   bool notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 };
 

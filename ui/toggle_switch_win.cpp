@@ -1,5 +1,7 @@
 #include "ui/toggle_switch_win.h"
 
+#include <oleacc.h>
+
 #include <algorithm>
 
 namespace tessaly {
@@ -34,8 +36,21 @@ bool ToggleSwitch::create(HWND parent, const Rect& r, bool visible) {
 }
 
 void ToggleSwitch::setOn(bool on) {
+  const bool flipped = on != on_;
   on_ = on;
-  if (hwnd()) InvalidateRect(hwnd(), nullptr, FALSE);
+  if (!hwnd()) return;
+  InvalidateRect(hwnd(), nullptr, FALSE);
+  if (flipped) notifyAccessibleState(hwnd());
+}
+
+long ToggleSwitch::accessibleRole() const {
+  return ROLE_SYSTEM_CHECKBUTTON;
+}
+
+long ToggleSwitch::accessibleState(long systemState) const {
+  // The system sees a push button, which it may call pressed.
+  const long state = systemState & ~(STATE_SYSTEM_PRESSED | STATE_SYSTEM_CHECKED);
+  return on_ ? state | STATE_SYSTEM_CHECKED : state;
 }
 
 bool ToggleSwitch::notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
@@ -50,6 +65,7 @@ bool ToggleSwitch::notified(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
       (HIWORD(wParam) == BN_CLICKED || HIWORD(wParam) == BN_DOUBLECLICKED)) {
     on_ = !on_;
     InvalidateRect(hwnd(), nullptr, FALSE);
+    notifyAccessibleState(hwnd());
     changed();
     result = 0;
     return true;

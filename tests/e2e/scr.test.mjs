@@ -195,7 +195,8 @@ test('Tessaly.scr /c:<window> opens the settings window owned by that window and
 
 // A command line the .scr does not know is answered with a short message and
 // exit code 2; nothing of the tray program starts and config.ini is not made.
-for (const args of [['/x'], ['/p', 'x'], ['/c:']]) {
+// A window number that names no window (1 never does) is refused the same way.
+for (const args of [['/x'], ['/p', 'x'], ['/c:'], ['/p', '1'], ['/c:1']]) {
   test(`Tessaly.scr ${args.join(' ')} is refused with a message and exit code 2`, { skip: !haveScr() }, async () => {
     const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr'] });
     try {

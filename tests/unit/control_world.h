@@ -122,7 +122,7 @@ class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
   bool settingsWindowVisible() override { return settingsVisible_; }
   void openPasswordPrompt() override;
   void unregisterAllHotkeys() override { hotkeyRegistered_ = false; }
-  void registerToggleHotkey(int, int) override { hotkeyRegistered_ = true; }
+  bool registerToggleHotkey(int, int) override { return hotkeyRegistered_ = true; }
   FullScreenScene fullScreenScene() override { return {}; }
   void setClockSeen(bool seen) override { hostSeen_ = seen; }
   void completeCaptureLater(int virtualKey, unsigned) override { pendingCapture_ = virtualKey; }
@@ -139,6 +139,8 @@ class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
   void showCaptureOverlay() override {}
   void hideCaptureOverlay() override {}
   void showHotkeyName(const std::string&) override {}
+  void showHotkeyTaken(bool) override {}
+  void tellCaptureRefused(const std::string&) override {}
 
   std::function<std::optional<WorldEvent>()> next_;
   std::vector<std::string> trail_;

@@ -224,3 +224,46 @@ TEST_F(DisplayTabTest, TimesAreStoredWhenTheBoxIsLeftAndBadOnesRefused) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A file that refuses the write: the control goes back to what the file
+// holds, memory too, and the user is told, as on the other tabs.
+TEST_F(DisplayTabTest, AChangeTheFileRefusesIsUndoneAndSaid) {
+  const std::string notStored(kChangeNotStoredMessage);
+  logic.load();
+  file.refuseWrites = true;
+  view.controls[D::OtherMonitorsSwitch].checked = true;
+  logic.changed(D::OtherMonitorsSwitch);
+  EXPECT_FALSE(view.controls[D::OtherMonitorsSwitch].checked);
+  EXPECT_FALSE(settings.otherMonitorsBlack);
+  EXPECT_EQ(services.messages, std::vector<std::string>{notStored});
+
+  services.messages.clear();
+  view.controls[D::NightStartEdit].text = "23:15";
+  logic.focusLost(D::NightStartEdit);
+  EXPECT_EQ(view.controls[D::NightStartEdit].text, "22:00");
+  EXPECT_EQ(formatTimeOfDay(settings.nightStart), "22:00");
+  EXPECT_EQ(services.messages, std::vector<std::string>{notStored});
+}
+
+// Closing the window (Alt+F4 as well) stores a time typed and never left, and
+// refuses a bad one aloud; untouched boxes write nothing.
+TEST_F(DisplayTabTest, ClosingStoresTheTimesTyped) {
+  file.lines = {{"夜间开始", "22:00"}, {"夜间结束", "07:00"}};
+  logic.load();
+  file.writes.clear();
+  logic.storeTimes();
+  EXPECT_TRUE(file.writes.empty());
+  view.controls[D::NightEndEdit].text = "6:30";
+  view.controls[D::NightStartEdit].text = "25:00";
+  logic.storeTimes();
+  EXPECT_EQ(file.value("夜间结束").value_or(""), "06:30");
+  EXPECT_EQ(file.value("夜间开始").value_or(""), "22:00");
+  EXPECT_EQ(view.controls[D::NightStartEdit].text, "22:00");
+  EXPECT_EQ(services.messages, std::vector<std::string>{std::string(kNightTimeMessage)});
+}
+
+}  // namespace
+}  // namespace tessaly

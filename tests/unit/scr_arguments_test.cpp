@@ -81,3 +81,30 @@ TEST(RunRequest, FromTheProgramsNameAndArguments) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A number that names no window is no better than 0: refused the same way.
+TEST(RunRequest, AWindowNumberThatIsNoWindowIsRefused) {
+  const struct {
+    RunRequest given;
+    bool exists;
+    RunRequest expected;
+  } cases[] = {
+      {{RunMode::Preview, 1}, false, {RunMode::Refused, 0}},
+      {{RunMode::Preview, 1}, true, {RunMode::Preview, 1}},
+      {{RunMode::Configure, 1}, false, {RunMode::Refused, 0}},
+      {{RunMode::Configure, 1}, true, {RunMode::Configure, 1}},
+      {{RunMode::Configure, 0}, false, {RunMode::Configure, 0}},  // plain /c
+      {{RunMode::Show, 0}, false, {RunMode::Show, 0}},
+      {{RunMode::Tray, 0}, false, {RunMode::Tray, 0}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(refuseMissingWindow(c.given, c.exists), c.expected)
+        << static_cast<int>(c.given.mode) << " " << c.given.window << " " << c.exists;
+  }
+}
+
+}  // namespace
+}  // namespace tessaly

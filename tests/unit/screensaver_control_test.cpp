@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,9 +77,10 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
     note("prompt closed");
   }
   void unregisterAllHotkeys() override { note("unregister all"); }
-  void registerToggleHotkey(int vk, int id) override {
+  bool registerToggleHotkey(int vk, int id) override {
     note("register " + std::to_string(vk));
     lastHotkeyId = id;
+    return heldElsewhere.count(vk) == 0;
   }
   void completeCaptureLater(int vk, unsigned ms) override {
     note("later " + std::to_string(ms));
@@ -89,6 +91,12 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   void showCaptureOverlay() override { note("overlay on"); }
   void hideCaptureOverlay() override { note("overlay off"); }
   void showHotkeyName(const std::string& name) override { note("name " + name); }
+  // What the settings window's note says, kept apart from the steps.
+  std::optional<bool> shownTaken;
+  void showHotkeyTaken(bool taken) override { shownTaken = taken; }
+  void tellCaptureRefused(const std::string& name) override { note("refused " + name); }
+  // Keys another program holds.
+  std::set<int> heldElsewhere;
   void setClockSeen(bool seen) override { note(seen ? "seen" : "unseen"); }
   // What the keyboard hook's thread was last told of the gate.
   std::optional<bool> gateClosed;
@@ -638,7 +646,11 @@ TEST_F(ScreensaverControlTest, AnUnlockLeavesAClockWithoutAPasswordAndAsksBehind
       tick(3);
       EXPECT_TRUE(state.screensaverActive) << "the lock alone changes nothing for the clock";
       steps.log.clear();
+      steps.logLines.clear();
       control.sessionChanged(SessionEvent::kUnlock);
+      // The log names the unlock, not motion, as the reason the clock left.
+      EXPECT_EQ(std::count(steps.logLines.begin(), steps.logLines.end(), "leave: unlock"),
+                c.upAfter ? 0 : 1);
     }
     steps.duringPrompt = nullptr;
     const Log log = steps.take();
@@ -783,8 +795,9 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
     bool viewClosesMeanwhile;
     Log completion;
   } cases[] = {
-      {"settings open", 88, false, {"name X键", "register 88", "overlay off"}},
-      {"a key without a name", 92, false, {"name ", "register 92", "overlay off"}},
+      // The key is registered before it is stored.
+      {"settings open", 88, false, {"register 88", "name X键", "overlay off"}},
+      {"a key without a name", 92, false, {"register 92", "name ", "overlay off"}},
       {"settings closed meanwhile", 65, true, {"register 65"}},
   };
   for (const auto& c : cases) {
@@ -816,6 +829,70 @@ TEST_F(ScreensaverControlTest, CaptureTakesTheNextPlainKeyAndCompletesItLater) {
     control.plainKey(66);
     EXPECT_EQ(steps.take(), Log{}) << c.name;
   }
+}
+
+// A key another program holds never becomes the hotkey: the one before the
+// capture stays in the file and registered, the window says why. Esc cancels.
+// The log says when the hotkey stops or starts working, once each time.
+TEST_F(ScreensaverControlTest, ACapturedKeyHeldElsewhereOrEscLeavesTheHotkeyAsItWas) {
+  const struct {
+    const char* name;
+    int key;
+    Log completion;
+    Log logLines;
+  } cases[] = {
+      {"held by another program",
+       122,
+       {"register 122", "register 88", "name X键", "overlay off", "refused F11键"},
+       {"hotkey: F11键 (122) is held by another program; it does nothing",
+        "hotkey: capture of F11键 refused", "hotkey: X键 (88) registered"}},
+      {"Esc",
+       27,
+       {"name X键", "register 88", "overlay off"},
+       {"hotkey: capture cancelled with Esc"}},
+  };
+  for (const auto& c : cases) {
+    settings.hotkeyVk = 88;
+    steps.heldElsewhere = {122};
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
+    control.beginCapture();
+    control.plainKey(c.key);
+    steps.take();
+    file.writes.clear();
+    steps.logLines.clear();
+    control.completeCapture(*steps.pendingCapture);
+    EXPECT_EQ(steps.take(), c.completion) << c.name;
+    EXPECT_EQ(file.writes, Log{}) << c.name;
+    EXPECT_EQ(settings.hotkeyVk, 88) << c.name;
+    EXPECT_EQ(steps.shownTaken, false) << c.name;
+    EXPECT_EQ(steps.logLines, c.logLines) << c.name;
+  }
+}
+
+// The hotkey in the file is held elsewhere from the start: the window shows it
+// when it gets the view, the log says it once, and the first registration
+// that works (another program let go) says so too.
+TEST_F(ScreensaverControlTest, AHotkeyHeldElsewhereIsShownAndLoggedOnce) {
+  settings.hotkeyVk = 122;
+  steps.heldElsewhere = {122};
+  steps.settingsVisible = true;
+  control.registerHotkeyAtStart(11211);
+  control.setCaptureView(&steps);
+  EXPECT_EQ(steps.shownTaken, true);
+  EXPECT_TRUE(control.hotkeyTaken());
+  control.beginCapture();
+  control.plainKey(27);  // cancelled: F11 is tried again, still held
+  control.completeCapture(*steps.pendingCapture);
+  EXPECT_EQ(steps.shownTaken, true);
+  EXPECT_EQ(steps.logLines, (Log{"hotkey: F11键 (122) is held by another program; it does nothing",
+                                 "hotkey: capture cancelled with Esc"}));
+  steps.heldElsewhere.clear();
+  control.beginCapture();
+  control.plainKey(27);
+  control.completeCapture(*steps.pendingCapture);
+  EXPECT_EQ(steps.shownTaken, false);
+  EXPECT_EQ(steps.logLines.back(), "hotkey: F11键 (122) registered");
 }
 
 // The settings window closed while waiting for a key: no later key becomes

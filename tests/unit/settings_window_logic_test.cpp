@@ -74,8 +74,12 @@ class FakeServices final : public SettingsServices {
   std::vector<std::string> messages;  // "title|text"
 
   void beginHotkeyCapture() override { ++captures; }
+  // Runs while a message is up, as the box's own message loop would run what
+  // the window receives meanwhile.
+  std::function<void()> whileShown;
   void showMessage(std::string_view text, std::string_view title) override {
     messages.push_back(std::string(title) + "|" + std::string(text));
+    if (whileShown) std::exchange(whileShown, nullptr)();
   }
 };
 
@@ -482,6 +486,7 @@ TEST_F(SettingsWindowLogicTest, APasswordThatCannotBeStoredLeavesTheLastGoodOne)
   const std::string characters = "信息：|" + std::string(kPasswordCharactersMessage);
   const std::string notProtected = "信息：|" + std::string(kPasswordNotProtectedMessage);
   const std::string longest(kPasswordMaxLength, 'x');
+  const std::string tooLong = "信息：|" + passwordTooLongMessage();
   const struct {
     const char* name;
     std::vector<std::string> typed;
@@ -493,7 +498,14 @@ TEST_F(SettingsWindowLogicTest, APasswordThatCannotBeStoredLeavesTheLastGoodOne)
       {"a character code page 936 lacks", {"密码", "密码😀"}, false, {characters}, "密码", "密码"},
       {"typed on after the refusal", {"密码😀", "密码1"}, false, {characters}, "密码1", "密码1"},
       {"the longest password", {longest}, false, {}, longest, longest},
-      {"one character more", {"ab", longest + "y"}, false, {}, "ab", "ab"},
+      // Refused aloud: the box does not cut it, the prompt takes no more.
+      {"one character more", {"ab", longest + "y"}, false, {tooLong}, "ab", "ab"},
+      {"a character of two units at the end",
+       {"ab", longest.substr(1) + "😀"},
+       false,
+       {tooLong},
+       "ab",
+       "ab"},
       {"protection fails", {"ab", "abc"}, true, {notProtected}, "abc", "secret"},
       {"told once while it keeps failing",
        {"a", "ab", "abc"},
@@ -522,6 +534,26 @@ TEST_F(SettingsWindowLogicTest, APasswordThatCannotBeStoredLeavesTheLastGoodOne)
     EXPECT_NE(stored("屏保密码"), "") << "never emptied";
   }
   vault.failProtect = false;
+}
+
+// A character beyond the basic plane reaches the box as two halves, each a
+// change of its own; the second arrives while the refusal of the first is up
+// (the message box runs the window's messages). One refusal, in front of the
+// window, and the box ends at the last good password.
+TEST_F(SettingsWindowLogicTest, AnEmojiInTwoHalvesIsRefusedOnce) {
+  file.write("是否密码", "真");
+  ASSERT_TRUE(store.writePassword("密码"));
+  open();
+  services.whileShown = [&] {
+    at(C::PasswordEdit).text = "密码😀";
+    logic.handle(C::PasswordEdit, E::Changed);
+  };
+  at(C::PasswordEdit).text = "密码😀";
+  logic.handle(C::PasswordEdit, E::Changed);
+  EXPECT_EQ(services.messages,
+            std::vector<std::string>{"信息：|" + std::string(kPasswordCharactersMessage)});
+  EXPECT_EQ(at(C::PasswordEdit).text, "密码");
+  EXPECT_EQ(store.readPassword(), "密码");
 }
 
 TEST_F(SettingsWindowLogicTest, RefusedRegistryLeavesTheBoxTellingTheTruth) {
@@ -644,6 +676,37 @@ TEST_F(SettingsWindowLogicTest, WhereTheSettingsAreKeptIsToldOnce) {
   open();
   open();
   EXPECT_EQ(services.messages, std::vector<std::string>{"信息：|设置现保存在 X"});
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// A 备用密码 in config.ini is shown as set, never as its text, and cleared on
+// request; a file that refuses the write keeps it and says so.
+TEST_F(SettingsWindowLogicTest, ABackupPasswordIsShownMaskedAndCanBeCleared) {
+  logic.load();
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupUnsetText);
+  EXPECT_TRUE(at(C::BackupClearButton).disabled);
+
+  file.write("备用密码", "0102AB");
+  logic.load();
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupSetText);
+  EXPECT_EQ(at(C::BackupLabel).text.find("0102AB"), std::string::npos);
+  EXPECT_FALSE(at(C::BackupClearButton).disabled);
+
+  file.refuseWrites = true;
+  logic.handle(C::BackupClearButton, E::Clicked);
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupSetText);
+  EXPECT_EQ(services.messages.size(), 1u);
+  file.refuseWrites = false;
+  logic.handle(C::BackupClearButton, E::Clicked);
+  EXPECT_EQ(store.readSetting("备用密码", "<absent>"), "");
+  EXPECT_EQ(store.readBackupPassword(), std::nullopt);
+  EXPECT_EQ(at(C::BackupLabel).text, kBackupUnsetText);
+  EXPECT_TRUE(at(C::BackupClearButton).disabled);
 }
 
 }  // namespace

@@ -85,3 +85,33 @@ TEST(BackdropWindows, ARebuildPutsOneWindowOnEachMonitorOfTheNewList) {
 
 }  // namespace
 }  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// "Loading" sits in the middle of the size the window ends up with (laid out
+// at the primary's size, then maximised on a smaller monitor), and goes when
+// the window is to stay plain black.
+TEST(BackdropWindow, LoadingIsCentredOnTheFinalSizeOrNotShownAtAll) {
+  BackdropWindows backdrops;
+  BackdropWindow* window = backdrops.add(nullptr);
+  ASSERT_NE(window, nullptr);
+  window->applyLayout({0, 0, 1920, 1080});
+  window->placeOnMonitor({100, 50, 1280, 720});
+  HWND label = GetWindow(window->hwnd(), GW_CHILD);
+  ASSERT_NE(label, nullptr);
+  RECT r{};
+  GetWindowRect(label, &r);
+  EXPECT_EQ((r.left + r.right) / 2, 100 + 1280 / 2);
+  EXPECT_EQ((r.top + r.bottom) / 2, 50 + 720 / 2);
+  EXPECT_TRUE(window->loadingShown());
+
+  window->showLoading(false);
+  EXPECT_FALSE(window->loadingShown());
+  EXPECT_FALSE(IsWindowVisible(label));
+  window->showLoading(true);
+  EXPECT_TRUE(IsWindowVisible(label));
+}
+
+}  // namespace
+}  // namespace tessaly

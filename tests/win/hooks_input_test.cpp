@@ -345,7 +345,10 @@ class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener 
   void completeCaptureLater(int vk, unsigned ms) override {
     timer.start(ms, [this, vk] { control.completeCapture(vk); });
   }
-  void registerToggleHotkey(int vk, int) override { registered.push_back(vk); }
+  bool registerToggleHotkey(int vk, int) override {
+    registered.push_back(vk);
+    return true;
+  }
   void startLoadCheck(unsigned) override {}
 
   CursorPoint cursorPosition() override { return {}; }

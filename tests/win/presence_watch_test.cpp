@@ -31,7 +31,7 @@ class QuietSteps final : public ScreensaverSteps {
   void openPasswordPrompt() override { ++prompts; }
   CursorPoint cursorPosition() override { return {}; }
   void completeCaptureLater(int, unsigned) override {}
-  void registerToggleHotkey(int, int) override {}
+  bool registerToggleHotkey(int, int) override { return true; }
   void startLoadCheck(unsigned) override {}
   void setTimerPeriod(unsigned) override {}
   void showClockWindow(bool) override {}

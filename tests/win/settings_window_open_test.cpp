@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <commctrl.h>
+#include <oleacc.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "base/text_win.h"
 #include "config/profile_file_win.h"
 #include "settings/settings_window_win.h"
+#include "ui/dialog_keys_win.h"
 #include "tests/win/shadow_gui_support.h"
 #include "tests/win/test_window.h"
 
@@ -461,6 +463,232 @@ TEST_F(SettingsWindowTest, TheDisplayTabShowsWhatTheFileHoldsAndWritesItsKeys) {
             std::vector<std::string>{"信息：|" + std::string(kNightTimeMessage)});
   EXPECT_EQ(d.nightStart.text(), "01:30");
   EXPECT_EQ(stored("夜间开始"), "1:30") << "the file keeps what it held";
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+// What a screen reader hears of a window: its client object's name, role,
+// state and value, asked through the accessibility interface as a reader does.
+struct Heard {
+  std::string name;
+  long role = 0;
+  long state = 0;
+  std::string value;
+};
+
+std::string fromBstr(BSTR text) {
+  std::string out = text ? narrow(std::wstring(text, SysStringLen(text))) : std::string();
+  SysFreeString(text);
+  return out;
+}
+
+Heard hear(HWND window, long child = CHILDID_SELF) {
+  Heard heard;
+  IAccessible* object = nullptr;
+  if (FAILED(AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                        reinterpret_cast<void**>(&object))) ||
+      !object) {
+    return heard;
+  }
+  VARIANT id;
+  VariantInit(&id);
+  id.vt = VT_I4;
+  id.lVal = child;
+  BSTR text = nullptr;
+  if (object->get_accName(id, &text) == S_OK) heard.name = fromBstr(text);
+  VARIANT answer;
+  VariantInit(&answer);
+  if (SUCCEEDED(object->get_accRole(id, &answer)) && answer.vt == VT_I4) heard.role = answer.lVal;
+  VariantClear(&answer);
+  if (SUCCEEDED(object->get_accState(id, &answer)) && answer.vt == VT_I4) heard.state = answer.lVal;
+  VariantClear(&answer);
+  text = nullptr;
+  if (object->get_accValue(id, &text) == S_OK) heard.value = fromBstr(text);
+  object->Release();
+  return heard;
+}
+
+class SettingsKeyboardTest : public SettingsWindowTest {
+ protected:
+  void SetUp() override {
+    SettingsWindowTest::SetUp();
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  }
+  void TearDown() override {
+    holdKeys({});
+    SettingsWindowTest::TearDown();
+    CoUninitialize();
+  }
+  // The modifier keys as GetKeyState sees them on this thread.
+  static void holdKeys(std::initializer_list<int> keys) {
+    BYTE state[256]{};
+    GetKeyboardState(state);
+    for (int k : {VK_SHIFT, VK_CONTROL}) state[k] = 0;
+    for (int k : keys) state[k] = 0x80;
+    SetKeyboardState(state);
+  }
+  // A key to whatever has the focus, as the message loop would hand it on.
+  static void press(UINT vk) {
+    HWND focus = GetFocus();
+    SendMessageW(focus, WM_KEYDOWN, vk, 1);
+    if (IsWindow(focus)) SendMessageW(focus, WM_KEYUP, vk, 0xC0000001);
+  }
+  // Tab from the window itself until the focus comes round again.
+  std::vector<HWND> walk() {
+    SetFocus(window.hwnd());
+    std::vector<HWND> seen;
+    for (int i = 0; i < 40; ++i) {
+      press(VK_TAB);
+      if (!seen.empty() && GetFocus() == seen.front()) break;
+      seen.push_back(GetFocus());
+    }
+    return seen;
+  }
+};
+
+// Tab alone reaches every control of the page shown, in the order a reader
+// meets them, and each says what it is.
+TEST_F(SettingsKeyboardTest, TabWalksThePageInReadingOrderAndEachControlHasAName) {
+  store.writePassword("自己的");
+  store.writeSetting("是否密码", "真");  // the password box is enabled, so a stop
+  window.open();
+  ASSERT_TRUE(window.visible());
+  const std::vector<HWND> expected{c().closeButton.hwnd(),  c().tabs.hwnd(),
+                                   c().autostartBox.hwnd(), c().fullScreenBox.hwnd(),
+                                   c().burnInBox.hwnd(),    c().passwordBox.hwnd(),
+                                   c().passwordEdit.hwnd(), c().brightnessSlider.hwnd(),
+                                   c().hourSwitch.hwnd()};
+  EXPECT_EQ(walk(), expected);
+
+  const struct {
+    const Control* control;
+    const char* name;
+  } names[] = {
+      {&c().closeButton, "关闭"},
+      {&c().tabs, "设置页"},
+      {&c().autostartBox, "开机自启"},
+      {&c().fullScreenBox, "全屏免打扰"},
+      {&c().burnInBox, "防烧屏"},
+      {&c().passwordBox, "屏保退出密码"},
+      {&c().passwordEdit, "屏保退出密码"},
+      {&c().brightnessSlider, "屏保亮度"},
+      {&c().hourSwitch, "时间格式：24小时"},
+  };
+  for (const auto& n : names) EXPECT_EQ(hear(n.control->hwnd()).name, n.name) << n.name;
+  EXPECT_EQ(hear(c().passwordEdit.hwnd()).value, "") << "a password is never read out";
+
+  const Heard tabs = hear(c().tabs.hwnd());
+  EXPECT_EQ(tabs.role, ROLE_SYSTEM_PAGETABLIST);
+  EXPECT_EQ(tabs.value, "基础设置");
+  const char* titles[] = {"基础设置", "附加设置", "显示", "关于"};
+  for (long i = 0; i < 4; ++i) {
+    const Heard title = hear(c().tabs.hwnd(), i + 1);
+    EXPECT_EQ(title.name, titles[i]);
+    EXPECT_EQ(title.role, ROLE_SYSTEM_PAGETAB);
+    EXPECT_EQ((title.state & STATE_SYSTEM_SELECTED) != 0, i == 0) << titles[i];
+  }
+
+  // Shift+Tab walks back.
+  SetFocus(c().autostartBox.hwnd());
+  holdKeys({VK_SHIFT});
+  press(VK_TAB);
+  EXPECT_EQ(GetFocus(), c().tabs.hwnd());
+  press(VK_TAB);
+  EXPECT_EQ(GetFocus(), c().closeButton.hwnd());
+  press(VK_TAB);
+  EXPECT_EQ(GetFocus(), c().hourSwitch.hwnd()) << "round the end";
+}
+
+// The other pages: disabled controls are passed over, a page's stops come
+// after the tab titles whichever page is shown.
+TEST_F(SettingsKeyboardTest, CtrlTabTurnsThePagesAndTabFollowsThePageShown) {
+  window.open();
+  SetFocus(c().burnInBox.hwnd());
+  holdKeys({VK_CONTROL});
+  press(VK_TAB);
+  EXPECT_EQ(c().tabs.selected(), 1);
+  EXPECT_EQ(GetFocus(), c().tabs.hwnd()) << "the page's control it came from is hidden now";
+  EXPECT_EQ(hear(c().tabs.hwnd()).value, "附加设置");
+  EXPECT_NE(hear(c().tabs.hwnd(), 2).state & STATE_SYSTEM_SELECTED, 0);
+  holdKeys({VK_CONTROL, VK_SHIFT});
+  press(VK_TAB);
+  press(VK_TAB);
+  EXPECT_EQ(c().tabs.selected(), 3) << "round the start";
+  holdKeys({VK_CONTROL});
+  press(VK_TAB);
+  press(VK_TAB);
+  EXPECT_EQ(c().tabs.selected(), 1);
+  holdKeys({});
+
+  // 自定义阈值 is off on a first run: its slider and buttons are no stops.
+  EXPECT_EQ(walk(), (std::vector<HWND>{c().closeButton.hwnd(), c().tabs.hwnd(),
+                                       c().thresholdBox.hwnd(), c().hotkeyButton.hwnd()}));
+  click(c().thresholdBox);
+  EXPECT_EQ(walk(),
+            (std::vector<HWND>{c().closeButton.hwnd(), c().tabs.hwnd(), c().thresholdBox.hwnd(),
+                               c().thresholdSlider.hwnd(), c().increaseButton.hwnd(),
+                               c().decreaseButton.hwnd(), c().hotkeyButton.hwnd()}));
+  EXPECT_EQ(hear(c().thresholdSlider.hwnd()).name, "自定义阈值");
+
+  // The 显示 page: every stop has a name of its own.
+  holdKeys({VK_CONTROL});
+  SetFocus(c().tabs.hwnd());
+  press(VK_TAB);
+  holdKeys({});
+  ASSERT_EQ(c().tabs.selected(), 2);
+  click(window.displayTab().controls().nightBox);
+  const std::vector<HWND> display = walk();
+  ASSERT_GT(display.size(), 2u);
+  for (std::size_t i = 2; i < display.size(); ++i) {
+    EXPECT_NE(hear(display[i]).name, "") << "stop " << i << " of the 显示 page";
+  }
+}
+
+// Space flips the switch, the arrows move the slider, Enter stores a time
+// typed in its box, Esc closes the window.
+TEST_F(SettingsKeyboardTest, KeysWorkTheFocusedControlAndEscCloses) {
+  window.open();
+  SetFocus(c().hourSwitch.hwnd());
+  EXPECT_EQ(hear(c().hourSwitch.hwnd()).value, "关");
+  press(VK_SPACE);
+  EXPECT_EQ(stored("小时制"), "24小时");
+  const Heard on = hear(c().hourSwitch.hwnd());
+  EXPECT_EQ(on.role, ROLE_SYSTEM_CHECKBUTTON);
+  EXPECT_NE(on.state & STATE_SYSTEM_CHECKED, 0);
+  EXPECT_EQ(on.value, "开");
+
+  SetFocus(c().brightnessSlider.hwnd());
+  const int before = c().brightnessSlider.position();
+  press(VK_RIGHT);
+  EXPECT_EQ(c().brightnessSlider.position(), before + 1);
+  EXPECT_EQ(stored("屏保亮度"), std::to_string(before + 1));
+
+  DisplayTab::Controls& d = window.displayTab().controls();
+  click(d.nightBox);
+  SetFocus(d.nightStart.hwnd());
+  SendMessageW(d.nightStart.hwnd(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"21:45"));
+  press(VK_RETURN);
+  EXPECT_EQ(stored("夜间开始"), "21:45");
+  EXPECT_EQ(GetFocus(), d.nightStart.hwnd()) << "Enter stores, the box keeps the keyboard";
+
+  press(VK_ESCAPE);
+  EXPECT_FALSE(window.exists());
+}
+
+// While the hotkey capture waits for a key, Esc and Tab are keys like any
+// other: the overlay has them, and neither closes nor leaves the window.
+TEST_F(SettingsKeyboardTest, TheCaptureOverlayKeepsEscAndTab) {
+  window.open();
+  window.showCaptureOverlay();
+  ASSERT_EQ(GetFocus(), c().overlay.hwnd());
+  press(VK_TAB);
+  press(VK_ESCAPE);
+  EXPECT_TRUE(window.exists());
+  EXPECT_EQ(GetFocus(), c().overlay.hwnd());
 }
 
 }  // namespace
