@@ -188,7 +188,7 @@ test('a click on another program\'s topmost pop-up over a corner of the password
       .split(/\r?\n/).filter((line) => line === 'click').length;
     const corner = ['mousemove', 1920 - 150, 1080 - 75];
     try {
-      await s.launch('corner_popup.exe', [s.winPath('clicks.log')]);
+      const popup = await s.launch('corner_popup.exe', [s.winPath('clicks.log')]);
       await waitFor(() => fs.existsSync(clicksLog) && fs.readFileSync(clicksLog, 'utf8').includes('ready'),
         { what: 'the pop-up' });
       await waitFor(async () => (await s.findWindows('^corner pop-up$')).length > 0,
@@ -206,12 +206,12 @@ test('a click on another program\'s topmost pop-up over a corner of the password
       const windows = await clockWindows(s);
       await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
       for (let i = 0; i < 3; i++) await s.xdotool(corner, 'click', '1');
-      // Motion after the clicks opens the prompt: by then the clicks have
-      // gone wherever they were going.
-      await s.xdotool('mousemove', '--sync', 960, 540);
-      await openPrompt(s);
-      assert.equal(clicks(), before, 'no click reached the pop-up over the clock');
       assert.equal(await clockUp(s, windows), true);
+      // The pop-up handles input before its timer, which sees the stop file:
+      // once it has ended, every click that reached it is in its log.
+      fs.writeFileSync(path.join(s.programDir, 'stop'), '');
+      assert.equal(await Promise.race([popup.exit, new Promise((r) => setTimeout(() => r('running'), 20000))]), 0);
+      assert.equal(clicks(), before, 'no click reached the pop-up over the clock');
     } finally {
       fs.writeFileSync(path.join(s.programDir, 'stop'), '');
       await s.close();

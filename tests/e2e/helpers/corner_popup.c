@@ -1,5 +1,5 @@
 /* A topmost pop-up over the bottom-right corner of the primary monitor that
-   keeps itself on top, as a notification with buttons or a call pop-up would:
+   keeps itself on top and asks for the foreground, as a call pop-up would:
      corner_popup.exe <log file>
    Writes "ready" once shown, then "click" for every left button press that
    reaches it. Ends when the log's folder holds a file named "stop". */
@@ -18,6 +18,7 @@ static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPA
       return 0;
     case WM_TIMER:
       SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+      if (GetForegroundWindow() != window) SetForegroundWindow(window);
       if (GetFileAttributesW(stopFile) != INVALID_FILE_ATTRIBUTES) DestroyWindow(window);
       return 0;
     case WM_DESTROY:
