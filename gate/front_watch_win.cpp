@@ -10,9 +10,14 @@ namespace tessaly {
 
 namespace {
 
+// Found at start-up on the main thread: the mouse hook asks too, and a first
+// look there would load the DLL under the loader lock, which a long load on
+// the user-interface thread may hold.
+auto* const dwmWindowAttribute =
+    systemFunction<decltype(DwmGetWindowAttribute)>(SystemDll::kDwmApi, "DwmGetWindowAttribute");
+
 bool cloaked(HWND window) {
-  static auto* attribute =
-      systemFunction<decltype(DwmGetWindowAttribute)>(SystemDll::kDwmApi, "DwmGetWindowAttribute");
+  auto* attribute = dwmWindowAttribute;
   DWORD value = 0;
   return attribute && SUCCEEDED(attribute(window, DWMWA_CLOAKED, &value, sizeof value)) &&
          value != 0;

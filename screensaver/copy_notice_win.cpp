@@ -33,6 +33,10 @@ bool samePath(const std::wstring& a, const std::wstring& b) {
                                             static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
 }
 
+// Read at start-up: the mouse hook's thread asks too, and must not wait for
+// a first reading on another thread.
+const std::wstring ownImage = imageOf(GetCurrentProcess());
+
 BOOL CALLBACK visit(HWND window, LPARAM param) {
   if (!isCopyNotice(window)) return TRUE;
   *reinterpret_cast<HWND*>(param) = window;
@@ -61,9 +65,8 @@ bool isCopyNotice(HWND window) {
   if (processId == GetCurrentProcessId()) return true;
   // Another program may show a box of the same class and caption: only a
   // copy of this very executable counts.
-  static const std::wstring ours = imageOf(GetCurrentProcess());
   const UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  return process && samePath(imageOf(process.get()), ours);
+  return process && samePath(imageOf(process.get()), ownImage);
 }
 
 HWND findCopyNotice() {
