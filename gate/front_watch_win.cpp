@@ -130,7 +130,7 @@ FrontLook FrontWatch::look() {
   FrontLook look;
   const HWND foreground = GetForegroundWindow();
   look.foreground = ownerOf(foreground, foreground && guarded_.takesGateKeys(foreground));
-  look.unseenInput = guarded_.takeUnseenInput();
+  // The hooks' thread acts on its own watch's signal itself (InputHooks).
   const std::vector<HWND> windows = guarded_.fullScreenWindows();
   // None shown (between two steps of an entry): nothing to cover yet.
   look.everyMonitorHeld = true;

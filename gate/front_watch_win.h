@@ -28,9 +28,6 @@ class FrontWatch final : public FrontSurface {
     // default every window isOurs counts.
     virtual bool takesGateKeys(HWND window) { return isOurs(window); }
     virtual void raiseOurWindows() = 0;
-    // The hook watch's signal since the last look: input arrived that the
-    // hooks did not see.
-    virtual bool takeUnseenInput() { return false; }
     // Windows refused to lock; called after each refusal.
     virtual void lockRefused() {}
   };
