@@ -164,9 +164,10 @@ void Application::askPassword(const std::function<void()>& accepted,
         storedGate.backup = stored(gate.backup);
         if (passwordAccepted(utf8ToGbkExact(entry), storedGate)) {
           accepted();
-        } else {
-          refused();
+          return true;
         }
+        refused();
+        return false;
       });
 }
 

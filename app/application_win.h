@@ -45,6 +45,7 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void endWebViews() override;
   // SettingsWindow exists and is visible: manual entries are refused then.
   bool settingsWindowVisible() const override;
+  void closeSettingsWindow() override { settingsWindow_.closeForGate(); }
   // The tray's "设置": opens SettingsWindow, or brings it to the front.
   void openSettingsWindow();
   // Asks for the password; returns when the prompt has closed. Does nothing

@@ -1,5 +1,7 @@
-// The front watch on Windows: looks at what is shown at the middle of each of
-// our full-screen windows, and whether they are on the virtual desktop shown.
+// The front watch on Windows: whose window is in front (and at what integrity
+// level), whether anything of another program lies over any part of the
+// monitors our full-screen windows cover, and whether they are on the virtual
+// desktop shown.
 #pragma once
 
 #include <windows.h>
@@ -19,9 +21,15 @@ class FrontWatch final : public FrontSurface {
     virtual ~Guarded() = default;
     // The clock and the backdrops that are shown.
     virtual std::vector<HWND> fullScreenWindows() = 0;
-    // A window of this process, or the notice of a refused second copy.
+    // One of the gate's windows: a clock window, a backdrop or cover, the
+    // prompt, or the notice of a refused second copy.
     virtual bool isOurs(HWND window) = 0;
+    // A window that may have the keys: the prompt or a clock window. By
+    // default every window isOurs counts.
+    virtual bool takesGateKeys(HWND window) { return isOurs(window); }
     virtual void raiseOurWindows() = 0;
+    // Windows refused to lock; called after each refusal.
+    virtual void lockRefused() {}
   };
 
   explicit FrontWatch(Guarded& guarded) : guarded_(guarded) {}
@@ -29,12 +37,15 @@ class FrontWatch final : public FrontSurface {
   FrontLook look() override;
   bool moveToShownDesktop() override;
   void raiseOurWindows() override { guarded_.raiseOurWindows(); }
-  void lockWindows() override;
+  bool lockWindows(LockReason reason) override;
 
   // The visible window on top at `point`, in the order windows are drawn;
   // windows on another virtual desktop and click-through overlays are passed
-  // over.
+  // over. Sends no message, so any thread may ask.
   static HWND windowShownAt(POINT point);
+  // Whose `window` is, by its process's integrity level against ours;
+  // `takesKeys` decides kOurs first.
+  static ForegroundOwner ownerOf(HWND window, bool takesKeys);
 
  private:
   Guarded& guarded_;

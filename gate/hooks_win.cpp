@@ -1,6 +1,10 @@
 #include "gate/hooks_win.h"
 
+#include <vector>
+
 #include "base/log_win.h"
+#include "gate/front_watch.h"
+#include "gate/front_watch_win.h"
 #include "gate/hook_events.h"
 
 namespace tessaly {
@@ -9,10 +13,22 @@ namespace {
 
 constexpr UINT kPointerEvent = WM_APP + 1;
 constexpr UINT kPlainKeyEvent = WM_APP + 2;
+// From the hooks' thread, for the log: wParam one of the notes below.
+constexpr UINT kNoteEvent = WM_APP + 3;
+// To the hooks' thread: install the hooks anew.
+constexpr UINT kReinstall = WM_APP + 4;
 constexpr wchar_t kEventClass[] = L"TessalyHookEvents";
+constexpr wchar_t kRawInputClass[] = L"TessalyRawKeys";
 // How often the hooks' thread looks for a hook the system removed.
 constexpr UINT kCheckPeriodMs = 250;
 constexpr std::uint32_t kReinstallLogGapMs = 60000;
+
+enum Note : WPARAM {
+  kKeyboardHookMissing,
+  kReinstalled,
+  kLockedForUnseenInput,
+  kLockRefusedForUnseenInput,
+};
 
 // The modifiers as the system holds them for the key now arriving.
 class SystemModifiers final : public ModifierState {
@@ -20,16 +36,41 @@ class SystemModifiers final : public ModifierState {
   bool held(int virtualKey) const override { return (GetAsyncKeyState(virtualKey) & 0x8000) != 0; }
 };
 
-bool registerEventClass(WNDPROC proc) {
-  static const bool registered = [proc] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = kEventClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
-  return registered;
+bool registerClass(const wchar_t* name, WNDPROC proc) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = proc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = name;
+  return RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// While the old hooks are replaced, an event goes through the new one and
+// then, by CallNextHookEx, through the old one on the same thread: only the
+// outer call decides.
+thread_local int hookDepth = 0;
+
+struct DepthGuard {
+  DepthGuard() { ++hookDepth; }
+  ~DepthGuard() { --hookDepth; }
+};
+
+bool isButtonOrWheel(WPARAM message) {
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_XBUTTONDOWN:
+    case WM_XBUTTONUP:
+    case WM_MOUSEWHEEL:
+    case WM_MOUSEHWHEEL:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -41,9 +82,23 @@ bool InputHooks::Listener::foregroundIsOurs() const {
   return foreground && process == GetCurrentProcessId();
 }
 
+bool InputHooks::Listener::takesGateClicks(HWND window) const {
+  DWORD process = 0;
+  if (window) GetWindowThreadProcessId(window, &process);
+  return window && process == GetCurrentProcessId();
+}
+
+void InputHooks::setGateClosed(bool closed) {
+  const bool was = gateClosed_.exchange(closed);
+  if (closed && !was && threadId_ != 0) PostThreadMessageW(threadId_, kReinstall, 0, 0);
+  if (!closed) sealed_.store(false);
+}
+
 void InputHooks::install() {
   remove();
-  if (!registerEventClass(&InputHooks::eventProc)) return;
+  static const bool registered = registerClass(kEventClass, &InputHooks::eventProc) &&
+                                 registerClass(kRawInputClass, &InputHooks::rawInputProc);
+  if (!registered) return;
   eventWindow_.reset(CreateWindowExW(0, kEventClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                      GetModuleHandleW(nullptr), nullptr));
   if (!eventWindow_) return;
@@ -82,17 +137,21 @@ DWORD WINAPI InputHooks::threadMain(void* param) noexcept {
   // A message queue for WM_QUIT before anyone is told the thread runs.
   PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);
   self->installHooks();
+  self->watchKeyboardApart();
   if (self->ready_) SetEvent(self->ready_.get());
   const UINT_PTR timer = SetTimer(nullptr, 0, kCheckPeriodMs, nullptr);
   // The hooks run while this loop retrieves messages.
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_TIMER && msg.hwnd == nullptr) {
       self->checkHooks();
+    } else if (msg.message == kReinstall && msg.hwnd == nullptr) {
+      self->installHooks();
     } else {
       DispatchMessageW(&msg);
     }
   }
   if (timer) KillTimer(nullptr, timer);
+  self->rawInputWindow_.reset();
   self->mouseHook_.reset();
   self->keyboardHook_.reset();
   self->installedHooks_.store(0);
@@ -100,13 +159,29 @@ DWORD WINAPI InputHooks::threadMain(void* param) noexcept {
 }
 
 void InputHooks::installHooks() {
-  mouseHook_.reset();
-  keyboardHook_.reset();
-  mouseHook_.reset(SetWindowsHookExW(WH_MOUSE_LL, &InputHooks::mouseProc, nullptr, 0));
-  keyboardHook_.reset(SetWindowsHookExW(WH_KEYBOARD_LL, &InputHooks::keyboardProc, nullptr, 0));
+  // The new hooks go in before the old ones come out: no moment without one.
+  UniqueHook mouse(SetWindowsHookExW(WH_MOUSE_LL, &InputHooks::mouseProc, nullptr, 0));
+  UniqueHook keyboard(SetWindowsHookExW(WH_KEYBOARD_LL, &InputHooks::keyboardProc, nullptr, 0));
+  if (mouse) mouseHook_ = std::move(mouse);
+  if (keyboard) keyboardHook_ = std::move(keyboard);
   installedHooks_.store((mouseHook_ ? 1 : 0) + (keyboardHook_ ? 1 : 0));
-  if (!keyboardHook_) logLine("The keyboard hook could not be installed.");
+  if (!keyboardHook_) PostMessageW(eventWindow_.get(), kNoteEvent, kKeyboardHookMissing, 0);
   watch_.installed(GetTickCount());
+}
+
+void InputHooks::watchKeyboardApart() {
+  // Raw keyboard input reaches this window whatever has the foreground, by a
+  // path the system does not close when it removes a hook.
+  rawInputWindow_.reset(CreateWindowExW(0, kRawInputClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, GetModuleHandleW(nullptr), nullptr));
+  if (!rawInputWindow_) return;
+  SetWindowLongPtrW(rawInputWindow_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  RAWINPUTDEVICE keyboard{};
+  keyboard.usUsagePage = 0x01;  // generic desktop
+  keyboard.usUsage = 0x06;      // keyboard
+  keyboard.dwFlags = RIDEV_INPUTSINK;
+  keyboard.hwndTarget = rawInputWindow_.get();
+  if (!RegisterRawInputDevices(&keyboard, 1, sizeof keyboard)) rawInputWindow_.reset();
 }
 
 void InputHooks::checkHooks() {
@@ -115,26 +190,62 @@ void InputHooks::checkHooks() {
   if (!GetLastInputInfo(&last)) return;
   const std::uint32_t now = GetTickCount();
   if (!watch_.hookLost(last.dwTime, now)) return;
-  installHooks();
-  if (now - lastReinstallLog_ >= kReinstallLogGapMs || lastReinstallLog_ == 0) {
-    lastReinstallLog_ = now == 0 ? 1 : now;
-    logLine("Input arrived that the hooks did not see; they are installed again.");
+  // Keys may have gone past a closed gate: Windows is locked before the
+  // hooks are put back.
+  if (lockAtOnce(gateClosed_.load(), ForegroundOwner::kNone, true)) {
+    lockNow(kLockedForUnseenInput);
   }
+  installHooks();
+  PostMessageW(eventWindow_.get(), kNoteEvent, kReinstalled, 0);
+}
+
+void InputHooks::lockNow(int reason) {
+  const bool locked = LockWorkStation() != FALSE;
+  if (!locked) sealed_.store(true);
+  PostMessageW(eventWindow_.get(), kNoteEvent,
+               locked ? static_cast<WPARAM>(reason) : kLockRefusedForUnseenInput, 0);
+}
+
+LRESULT CALLBACK InputHooks::rawInputProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) noexcept {
+  if (message == WM_INPUT) {
+    auto* self = reinterpret_cast<InputHooks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    RAWINPUTHEADER header{};
+    UINT size = sizeof header;
+    if (self &&
+        GetRawInputData(reinterpret_cast<HRAWINPUT>(lParam), RID_HEADER, &header, &size,
+                        sizeof(RAWINPUTHEADER)) == sizeof header &&
+        header.dwType == RIM_TYPEKEYBOARD) {
+      self->watch_.keyboardInputSeen(GetTickCount());
+    }
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 LRESULT CALLBACK InputHooks::eventProc(HWND window, UINT message, WPARAM wParam,
                                        LPARAM lParam) noexcept {
-  if (message == kPointerEvent || message == kPlainKeyEvent) {
+  if (message == kPointerEvent || message == kPlainKeyEvent || message == kNoteEvent) {
     auto* self = reinterpret_cast<InputHooks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self) {
-      try {
-        if (message == kPointerEvent) {
-          self->listener_.pointerActivity();
-        } else {
-          self->listener_.plainKey(static_cast<int>(wParam));
+    if (!self) return 0;
+    try {
+      if (message == kPointerEvent) {
+        self->listener_.pointerActivity();
+      } else if (message == kPlainKeyEvent) {
+        self->listener_.plainKey(static_cast<int>(wParam));
+      } else if (wParam == kKeyboardHookMissing) {
+        logLine("The keyboard hook could not be installed.");
+      } else if (wParam == kReinstalled) {
+        const std::uint32_t now = GetTickCount();
+        if (now - self->lastReinstallLog_ >= kReinstallLogGapMs || self->lastReinstallLog_ == 0) {
+          self->lastReinstallLog_ = now == 0 ? 1 : now;
+          logLine("Input arrived that the hooks did not see; they are installed again.");
         }
-      } catch (...) {
+      } else if (wParam == kLockedForUnseenInput) {
+        logLine("Windows is locked: input arrived that the hooks did not see.");
+      } else if (wParam == kLockRefusedForUnseenInput) {
+        self->listener_.lockRefused();
       }
+    } catch (...) {
     }
     return 0;
   }
@@ -143,19 +254,39 @@ LRESULT CALLBACK InputHooks::eventProc(HWND window, UINT message, WPARAM wParam,
 
 LRESULT CALLBACK InputHooks::mouseProc(int code, WPARAM message, LPARAM record) noexcept {
   InputHooks* self = installed_.load();
-  if (self) {
-    self->watch_.hookCalled(GetTickCount());
-    if (mouseEventIsActivity(code, static_cast<unsigned>(message))) {
-      PostMessageW(self->eventWindow_.get(), kPointerEvent, 0, 0);
+  if (!self || hookDepth > 0) return CallNextHookEx(nullptr, code, message, record);
+  const DepthGuard depth;
+  self->watch_.hookCalled(HookKind::kMouse, GetTickCount());
+  if (!mouseEventIsActivity(code, static_cast<unsigned>(message))) {
+    return CallNextHookEx(nullptr, code, message, record);
+  }
+  PostMessageW(self->eventWindow_.get(), kPointerEvent, 0, 0);
+  if (code == HC_ACTION && isButtonOrWheel(message) && self->gateClosed_.load()) {
+    // A click or a wheel turn reaches only the gate's own windows: a shell
+    // surface or another program's window over an edge or a corner of the
+    // clock never gets one.
+    bool ours = false;
+    if (!self->sealed_.load()) {
+      try {
+        const auto* mouse = reinterpret_cast<const MSLLHOOKSTRUCT*>(record);
+        const HWND shown = FrontWatch::windowShownAt(mouse->pt);
+        ours = shown && self->listener_.takesGateClicks(GetAncestor(shown, GA_ROOT));
+      } catch (...) {
+        ours = false;
+      }
     }
+    if (!ours) return 1;
   }
   return CallNextHookEx(nullptr, code, message, record);
 }
 
 LRESULT CALLBACK InputHooks::keyboardProc(int code, WPARAM message, LPARAM record) noexcept {
   InputHooks* self = installed_.load();
-  if (!self || code != HC_ACTION) return CallNextHookEx(nullptr, code, message, record);
-  self->watch_.hookCalled(GetTickCount());
+  if (!self || code != HC_ACTION || hookDepth > 0) {
+    return CallNextHookEx(nullptr, code, message, record);
+  }
+  const DepthGuard depth;
+  self->watch_.hookCalled(HookKind::kKeyboard, GetTickCount());
   const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(record);
   const bool down = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
   const KeyStroke stroke{static_cast<int>(key->vkCode), down, (key->flags & LLKHF_ALTDOWN) != 0,
@@ -165,7 +296,9 @@ LRESULT CALLBACK InputHooks::keyboardProc(int code, WPARAM message, LPARAM recor
   KeyVerdict verdict = KeyVerdict::kPass;
   try {
     // Only a closed gate looks at the front; an open one passes everything.
-    moment.foregroundOurs = moment.closed && self->listener_.foregroundIsOurs();
+    // Sealed (Windows would not lock), nothing counts as ours.
+    moment.foregroundOurs =
+        moment.closed && !self->sealed_.load() && self->listener_.foregroundIsOurs();
     verdict = self->keyGate_.decide(stroke, moment, SystemModifiers{});
   } catch (...) {
     // Fail closed: a gate that cannot decide keeps the key back.

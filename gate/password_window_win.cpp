@@ -1,8 +1,11 @@
 #include "gate/password_window_win.h"
-#include "base/dpi_win.h"
 
+#include <commctrl.h>
+
+#include <string>
 #include <utility>
 
+#include "base/dpi_win.h"
 #include "base/pump_win.h"
 #include "config/settings.h"
 #include "ui/font_win.h"
@@ -12,6 +15,9 @@ namespace tessaly {
 namespace {
 constexpr char kFace[] = "微软雅黑";
 constexpr int kFontHeight = 16;
+constexpr UINT_PTR kWaitTimer = 1;
+constexpr UINT_PTR kNoPasteId = 0x9a57;
+constexpr wchar_t kCtrlV = 0x16;
 }  // namespace
 
 bool PasswordWindow::runModal(HWND owner, SubmitHandler onSubmit) {
@@ -36,6 +42,8 @@ bool PasswordWindow::runModal(HWND owner, SubmitHandler onSubmit) {
   ShowWindow(hwnd(), SW_SHOW);
   SetForegroundWindow(hwnd());
   entry_.focus();
+  // Opened again during a wait: it says so at once.
+  showWait();
 
   MSG msg;
   while (exists()) {
@@ -60,9 +68,56 @@ void PasswordWindow::releaseOwner() {
 
 void PasswordWindow::submit() {
   if (!exists()) return;
+  if (backoff_.waitLeft(GetTickCount()) > 0) {
+    showWait();
+    return;
+  }
   const std::string entry = entry_.value();
-  if (onSubmit_) onSubmit_(entry);
+  const bool right = onSubmit_ && onSubmit_(entry);
+  if (right) {
+    backoff_.right();
+  } else {
+    backoff_.wrong(GetTickCount());
+  }
   close();
+}
+
+void PasswordWindow::showWait() {
+  if (!exists()) return;
+  const std::uint32_t left = backoff_.waitLeft(GetTickCount());
+  if (left == 0) {
+    KillTimer(hwnd(), kWaitTimer);
+    wait_.setVisible(false);
+    return;
+  }
+  const std::uint32_t seconds = (left + 999) / 1000;
+  wait_.setText("请等待 " + std::to_string(seconds) + " 秒");
+  wait_.setVisible(true);
+  SetTimer(hwnd(), kWaitTimer, 200, nullptr);
+}
+
+LRESULT CALLBACK PasswordWindow::entryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR id, DWORD_PTR) noexcept {
+  switch (message) {
+    case WM_PASTE:
+    case WM_CONTEXTMENU:
+      return 0;
+    case WM_CHAR:
+      if (wParam == kCtrlV) return 0;
+      break;
+    case WM_KEYDOWN:
+      if ((wParam == 'V' && (GetKeyState(VK_CONTROL) & 0x8000)) ||
+          (wParam == VK_INSERT && (GetKeyState(VK_SHIFT) & 0x8000))) {
+        return 0;
+      }
+      break;
+    case WM_NCDESTROY:
+      RemoveWindowSubclass(window, &PasswordWindow::entryProc, id);
+      break;
+    default:
+      break;
+  }
+  return DefSubclassProc(window, message, wParam, lParam);
 }
 
 void PasswordWindow::close() {
@@ -83,12 +138,16 @@ void PasswordWindow::created() {
   // As long as the settings window lets a password be.
   SendMessageW(entry_.hwnd(), EM_LIMITTEXT, kPasswordMaxLength, 0);
   entry_.setFont(font_.get());
+  SetWindowSubclass(entry_.hwnd(), &PasswordWindow::entryProc, kNoPasteId, 0);
   entry_.onKeyDown = [this](unsigned virtualKey) {
     if (virtualKey == VK_RETURN) submit();
   };
   confirm_.create(window, {77, 107, 90, 26}, "确认");
   confirm_.setFont(font_.get());
   confirm_.onClick = [this] { submit(); };
+  wait_.create(window, {41, 84, 168, 20}, "", Label::Align::Centre);
+  wait_.setFont(font_.get());
+  wait_.setVisible(false);
 
   roundWindowRegion(window, 15, 15);
   waitPumpingMessages(50);
@@ -108,6 +167,9 @@ LRESULT PasswordWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_CREATE:
       created();
+      return 0;
+    case WM_TIMER:
+      if (wParam == kWaitTimer) showWait();
       return 0;
     case WM_ACTIVATE:
       // Typing goes to the box whenever the prompt is active.

@@ -20,7 +20,11 @@ void showCopyNotice(const std::string& runningPath = {});
 // asked (another account's process).
 std::string runningCopyPath();
 
-// The notice's window while one is shown, by this process or another copy.
+// The notice's window while one is shown, by this process or another copy of
+// the same executable.
 HWND findCopyNotice();
+// `window` is such a notice: the message box's class and caption, shown by a
+// process whose image is this process's own executable. Sends no message.
+bool isCopyNotice(HWND window);
 
 }  // namespace tessaly

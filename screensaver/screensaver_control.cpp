@@ -84,7 +84,10 @@ void ScreensaverControl::enter(EntryPath path) {
   publishGate();
   // A menu open behind a password would still act: 退出 would end the
   // program behind the gate.
-  if (keysLocked()) steps_.closeMenus();
+  if (keysLocked()) {
+    steps_.closeMenus();
+    steps_.closeSettingsWindow();
+  }
   steps_.showClockWindow(true);
   // Minimised just before its last leave, it would come back as an icon.
   if (steps_.clockWindowMinimised()) steps_.restoreClockWindow();
@@ -95,6 +98,9 @@ void ScreensaverControl::enter(EntryPath path) {
   // otherwise come above the backdrops.
   steps_.setBackdropsTopmost();
   steps_.setClockTopmost();
+  // The window the owner was using stays in front of an idle entry: one
+  // whose keys no hook sees locks Windows now, not a tick later.
+  if (keysLocked() && clockSeen(presence_)) steps_.holdFront();
   const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
   if (hideCursorFirst) steps_.setCursorVisible(false);
   const bool seen = clockSeen(presence_);
@@ -239,6 +245,7 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
   const SessionAction action =
       tessaly::sessionChanged(presence_, event, flags_.screensaverActive, keysLocked());
   if (wasAway && !presence_.away()) monitor_.activitySeen();
+  if (event == SessionEvent::kUnlock) steps_.unsealGate();
   if (flags_.screensaverActive && action != SessionAction::kLeaveWithoutPrompt &&
       wasSeen != clockSeen(presence_)) {
     clockSeenChanged(clockSeen(presence_));

@@ -74,9 +74,18 @@ class ScreensaverSteps : public CursorSource {
   // The gate (keysLocked()) as it is now, for the keyboard hook, which runs
   // on a thread of its own; told whenever it may have changed.
   virtual void setGateClosed(bool) {}
-  // While the gate is closed and the clock is seen, at every tick: no other
-  // window stays over the clock, or Windows is locked.
+  // While the gate is closed and the clock is seen, at every tick and at a
+  // gated entry: no other window stays over the clock, and no window of a
+  // program whose keys the hooks never see stays in front, or Windows is
+  // locked.
   virtual void holdFront() {}
+  // At a gated entry: the settings window closes, and its message boxes with
+  // it; left open, one of them would take the keys meant for the prompt.
+  virtual void closeSettingsWindow() {}
+  // The session was unlocked: Windows has checked who is there. A gate that
+  // kept every key and click back because Windows refused to lock passes the
+  // prompt's keys again.
+  virtual void unsealGate() {}
   // Closes the tray menu if one is open; it would otherwise still act
   // behind the gate.
   virtual void closeMenus() {}

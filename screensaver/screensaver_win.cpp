@@ -2,6 +2,7 @@
 
 #include "base/log_win.h"
 #include "base/pump_win.h"
+#include "gate/password_window_win.h"
 #include "screensaver/copy_notice_win.h"
 #include "screensaver/full_screen_win.h"
 #include "screensaver/hotkeys_win.h"
@@ -276,24 +277,49 @@ void Screensaver::plainKey(int virtualKey) {
 }
 
 namespace {
-// A window of this process, or the notice of a refused second copy (shown by
-// the other copy).
-bool windowIsOurs(HWND window) {
+// The prompt or a clock window (ClockWindow, a backdrop or a cover) of this
+// process: the only windows a closed gate lets have keys. Sends no message.
+bool gateKeyWindow(HWND window) {
   if (!window) return false;
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  if (process == GetCurrentProcessId()) return true;
-  const HWND notice = findCopyNotice();
-  return notice && GetAncestor(window, GA_ROOTOWNER) == GetAncestor(notice, GA_ROOTOWNER);
+  if (process != GetCurrentProcessId()) return false;
+  wchar_t name[64]{};
+  if (GetClassNameW(window, name, 64) == 0) return false;
+  return lstrcmpW(name, ClockWindow::className()) == 0 ||
+         lstrcmpW(name, BackdropWindow::className()) == 0 ||
+         lstrcmpW(name, PasswordWindow::className()) == 0;
 }
 }  // namespace
 
 bool Screensaver::foregroundIsOurs() const {
-  return windowIsOurs(GetForegroundWindow());
+  return gateKeyWindow(GetForegroundWindow());
+}
+
+bool Screensaver::takesGateClicks(HWND window) const {
+  return gateKeyWindow(window) || isCopyNotice(window);
 }
 
 bool Screensaver::isOurs(HWND window) {
-  return windowIsOurs(window);
+  return takesGateClicks(window);
+}
+
+bool Screensaver::takesGateKeys(HWND window) {
+  return gateKeyWindow(window);
+}
+
+void Screensaver::lockRefused() {
+  hooks_.setSealed(true);
+  if (refusalLogged_) return;
+  refusalLogged_ = true;
+  logLine(
+      "Windows refused to lock (locking may be turned off by policy); the clock stays up and "
+      "every key and click is kept back until the session is locked and unlocked.");
+}
+
+void Screensaver::unsealGate() {
+  hooks_.setSealed(false);
+  refusalLogged_ = false;
 }
 
 std::vector<HWND> Screensaver::fullScreenWindows() {

@@ -40,6 +40,8 @@ class ScreensaverHost {
   // makes a backdrop per further monitor anew (no views), shown topmost when
   // `shown`, enabled only when `enabled`.
   virtual void rebuildDisplays(bool shown, bool enabled) = 0;
+  // A gated entry: the settings window closes, with its message boxes.
+  virtual void closeSettingsWindow() {}
 };
 
 class Screensaver final : private ScreensaverSteps,
@@ -90,8 +92,13 @@ class Screensaver final : private ScreensaverSteps,
   void setClockSeen(bool seen) override;
   void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
-  void setGateClosed(bool closed) override { hooks_.setGateClosed(closed); }
+  void setGateClosed(bool closed) override {
+    hooks_.setGateClosed(closed);
+    if (!closed) refusalLogged_ = false;
+  }
   void holdFront() override;
+  void closeSettingsWindow() override { host_.closeSettingsWindow(); }
+  void unsealGate() override;
   void closeMenus() override;
   bool clockWindowMinimised() override;
   void restoreClockWindow() override;
@@ -105,13 +112,19 @@ class Screensaver final : private ScreensaverSteps,
   // InputHooks::Listener
   void pointerActivity() override;
   void plainKey(int virtualKey) override;
-  // On the hooks' thread: a window of this process, or the notice of a
-  // refused second copy (another copy's).
+  // On the hooks' thread: the prompt or a clock window is in front.
   bool foregroundIsOurs() const override;
+  // On the hooks' thread: one of the gate's windows, or the notice of a
+  // refused second copy.
+  bool takesGateClicks(HWND window) const override;
+  // InputHooks::Listener and FrontWatch::Guarded: from now until the gate
+  // opens or the session is unlocked, nothing passes.
+  void lockRefused() override;
 
   // FrontWatch::Guarded
   std::vector<HWND> fullScreenWindows() override;
   bool isOurs(HWND window) override;
+  bool takesGateKeys(HWND window) override;
   void raiseOurWindows() override;
 
   HWND clockHwnd() const;
@@ -132,6 +145,8 @@ class Screensaver final : private ScreensaverSteps,
   // Plain black windows over monitors that came while the clock was up,
   // until the rebuild puts the clock on them.
   std::list<BackdropWindow> covers_;
+  // The refusal to lock is logged once until the gate opens again.
+  bool refusalLogged_ = false;
 };
 
 }  // namespace tessaly

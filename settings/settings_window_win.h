@@ -105,6 +105,9 @@ class SettingsWindow : public Window<SettingsWindow>,
   // owned by it and modal to it: the owner is disabled until the window
   // closes. A handle that names no window is taken as none.
   void open(HWND owner = nullptr);
+  // The clock came up behind a password: the window closes at once with its
+  // message boxes, as its close button would, asking nothing.
+  void closeForGate() { close(); }
 
   // HotkeyCaptureView. Each does nothing while the window is not open.
   void showCaptureOverlay() override;

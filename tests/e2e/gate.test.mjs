@@ -173,3 +173,47 @@ test('behind a password the loading screen\'s close button asks first; only the 
       await s.close();
     }
   });
+
+// A pop-up of another program that keeps itself over a corner of the clock
+// (a notification with buttons, a call) never gets a click while the gate is
+// closed. Where Windows locks, the lock hides it; where it refuses to (Wine),
+// the gate keeps every click back: on both the pop-up sees nothing.
+test('a click on another program\'s topmost pop-up over a corner of the password clock never reaches it',
+  { skip: !haveBuild() }, async () => {
+    const s = await Session.start(display, {
+      config: protectedConfig, launch: false, extraFiles: [await helperExe('corner_popup')],
+    });
+    const clicksLog = path.join(s.programDir, 'clicks.log');
+    const clicks = () => (fs.existsSync(clicksLog) ? fs.readFileSync(clicksLog, 'utf8') : '')
+      .split(/\r?\n/).filter((line) => line === 'click').length;
+    const corner = ['mousemove', 1920 - 150, 1080 - 75];
+    try {
+      const popup = await s.launch('corner_popup.exe', [s.winPath('clicks.log')]);
+      await waitFor(() => fs.existsSync(clicksLog) && fs.readFileSync(clicksLog, 'utf8').includes('ready'),
+        { what: 'the pop-up' });
+      await waitFor(async () => (await s.findWindows('^corner pop-up$')).length > 0,
+        { what: 'the pop-up shown' });
+      // Before the clock: the pop-up takes a click (once it is mapped, which
+      // Wine does a moment after it is shown).
+      await waitFor(async () => {
+        if (clicks() === 0) await s.xdotool(corner, 'click', '1');
+        await new Promise((done) => setTimeout(done, 300));
+        return clicks() > 0;
+      }, { what: 'the click before the clock', timeout: 20000 });
+      const before = clicks();
+
+      await s.launch();
+      const windows = await clockWindows(s);
+      await waitFor(() => clockUp(s, windows), { what: 'the clock up' });
+      for (let i = 0; i < 3; i++) await s.xdotool(corner, 'click', '1');
+      assert.equal(await clockUp(s, windows), true);
+      // The pop-up handles input before its timer, which sees the stop file:
+      // once it has ended, every click that reached it is in its log.
+      fs.writeFileSync(path.join(s.programDir, 'stop'), '');
+      assert.equal(await Promise.race([popup.exit, new Promise((r) => setTimeout(() => r('running'), 20000))]), 0);
+      assert.equal(clicks(), before, 'no click reached the pop-up over the clock');
+    } finally {
+      fs.writeFileSync(path.join(s.programDir, 'stop'), '');
+      await s.close();
+    }
+  });

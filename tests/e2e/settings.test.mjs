@@ -8,7 +8,7 @@ import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
-import { clockWindows, dismissClock, openSettings } from './lib/clock_screen.mjs';
+import { clockWindows, dismissClock, openSettings, moveUntil, bothHidden } from './lib/clock_screen.mjs';
 
 const run = promisify(execFile);
 
@@ -232,6 +232,35 @@ test('the hotkey button covers the window until a key is pressed, and that key b
       await waitForConfig(s, '自定义热键', '65');
       await waitFor(async () => (await tone(s, labels)).spread > sharp.spread * 0.9,
         { what: 'the overlay gone' });
+    } finally {
+      await s.close();
+    }
+  });
+
+// A box of the settings window left open when the clock comes up behind a
+// password never takes the prompt's keys: the entry closes the window and
+// its box, and the password typed goes to the prompt.
+test('a settings box open when the password clock comes up by itself never takes the prompt\'s keys',
+  { skip: !haveBuild() }, async () => {
+    const { s, onPage } = await session({
+      config: { 屏保密码: 'secret', 是否自定义阈值: '真', 自定义阈值: '3' },
+    });
+    try {
+      await s.xdotool(onPage(192, 65));  // 选择框EX4: the password from the next entry on
+      await waitForConfig(s, '是否密码', '真');
+      // The box emptied and left: "密码不能为空" stays open, unanswered.
+      await s.xdotool(onPage(352, 64), 'key', 'End', 'shift+Home', 'BackSpace');
+      await s.xdotool(onPage(56, 32));
+      await s.waitForWindow('^信息：$');
+      // Left alone, the clock comes up after its idle time and closes both.
+      await s.waitForNoWindow('^信息：$', { timeout: 30000 });
+      await s.waitForNoWindow('^设置窗口$', { timeout: 5000 });
+      const windows = await clockWindows(s);
+      await moveUntil(s, async () => (await s.findWindows('^密码验证$')).length > 0, 'the prompt');
+      await s.xdotool('type', '--delay', '30', 'secret');
+      await s.xdotool('key', 'Return');
+      await waitFor(() => bothHidden(s, windows), { what: 'the clock gone: the prompt had the keys' });
+      assert.equal(await configValue(s, '屏保密码'), 'secret', 'the emptied box was never stored');
     } finally {
       await s.close();
     }

@@ -102,7 +102,13 @@ class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
   std::optional<bool> gateClosed;
   void setGateClosed(bool closed) override { gateClosed = closed; }
   bool frontHeld = false;
-  void holdFront() override { frontHeld = true; }
+  int frontHolds = 0;
+  void holdFront() override {
+    frontHeld = true;
+    ++frontHolds;
+  }
+  void closeSettingsWindow() override { note("close settings"); }
+  void unsealGate() override { note("unseal"); }
   bool clockWindowMinimised() override { return minimised; }
   void restoreClockWindow() override {
     note("restore clock");
@@ -654,6 +660,8 @@ TEST_F(ScreensaverControlTest, AnUnlockLeavesAClockWithoutAPasswordAndAsksBehind
     }
     steps.duringPrompt = nullptr;
     const Log log = steps.take();
+    EXPECT_NE(std::find(log.begin(), log.end(), "unseal"), log.end())
+        << "Windows has checked who is there";
     EXPECT_EQ(state.screensaverActive, c.upAfter);
     EXPECT_EQ(std::count(log.begin(), log.end(), "prompt"), c.promptsOpened);
     EXPECT_EQ(std::count(log.begin(), log.end(), "prompt to front") > 0, c.promptToFront);
@@ -757,8 +765,10 @@ TEST_F(ScreensaverControlTest, DisplayChangesCoverAtOnceAndRebuildOnceSettled) {
 }
 
 // The clock coming up ends what would act behind it: an armed capture (its
-// hotkey comes back) and, behind a password, an open tray menu; a minimised
-// clock window comes back at the entry and at the next tick.
+// hotkey comes back) and, behind a password, an open tray menu and the
+// settings window (its boxes would take the prompt's keys), and the front is
+// checked at once; a minimised clock window comes back at the entry and at the
+// next tick.
 TEST_F(ScreensaverControlTest, TheClockComingUpEndsACaptureAndTheMenuAndUndoesAMinimise) {
   const auto has = [](const Log& log, const char* step) {
     return std::find(log.begin(), log.end(), step) != log.end();
@@ -771,12 +781,15 @@ TEST_F(ScreensaverControlTest, TheClockComingUpEndsACaptureAndTheMenuAndUndoesAM
     control.beginCapture();
     steps.minimised = true;
     steps.take();
+    const int holdsBefore = steps.frontHolds;
     control.requestEntry(EntryPath::kIdle);
     const Log entry = steps.take();
     EXPECT_FALSE(state.hotkeyCaptureArmed);
     EXPECT_TRUE(has(entry, "overlay off"));
     EXPECT_TRUE(has(entry, "register 122"));
     EXPECT_EQ(has(entry, "close menus"), password);
+    EXPECT_EQ(has(entry, "close settings"), password);
+    EXPECT_EQ(steps.frontHolds - holdsBefore, password ? 1 : 0) << "the front checked at once";
     EXPECT_TRUE(has(entry, "restore clock"));
     control.plainKey('A');
     EXPECT_EQ(steps.pendingCapture, std::nullopt) << "a key at the clock is no capture";

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "gate/front_watch_win.h"
 #include "gate/hooks_win.h"
 #include "base/one_shot_timer_win.h"
 #include "base/pump_win.h"
@@ -431,6 +432,83 @@ TEST(OneShotTimer, RunsOnceFromTheLoopAndNotAfterItIsCancelledOrGone) {
   }
   waitPumpingMessages(80);
   EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
+}  // namespace tessaly
+
+namespace tessaly {
+namespace {
+
+HWND plainPopup(const wchar_t* className, DWORD exStyle, int x, int y, int width, int height) {
+  WNDCLASSW wc{};
+  wc.lpfnWndProc = &DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = className;
+  RegisterClassW(&wc);
+  return CreateWindowExW(exStyle, className, L"", WS_POPUP | WS_VISIBLE, x, y, width, height,
+                         nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+// The "clock" is the one window that takes the gate's clicks; the pop-up over
+// its corner stands for another program's.
+class ClickListener final : public InputHooks::Listener {
+ public:
+  HWND clock = nullptr;
+  void pointerActivity() override {}
+  void plainKey(int) override {}
+  bool takesGateClicks(HWND window) const override { return window == clock; }
+};
+
+LRESULT mouseAt(WPARAM message, POINT point) {
+  MSLLHOOKSTRUCT record{};
+  record.pt = point;
+  return InputHooks::mouseProc(HC_ACTION, message, reinterpret_cast<LPARAM>(&record));
+}
+
+// While the gate is closed a click or a wheel turn reaches only the gate's
+// own windows: over a pop-up at the clock's corner it is kept back (the hook
+// returns non-zero), over the clock it goes on; movement always goes on, and
+// an open gate keeps nothing back. Windows refusing to lock keeps every click.
+TEST(InputHooks, AClosedGateKeepsClicksOffOtherWindowsOverTheClock) {
+  ClickListener listener;
+  UniqueWindow clock(plainPopup(L"TessalyClickClock", WS_EX_TOPMOST, 0, 0, 800, 600));
+  UniqueWindow corner(plainPopup(L"TessalyClickCorner", WS_EX_TOPMOST, 600, 450, 200, 150));
+  ASSERT_TRUE(clock && corner);
+  SetWindowPos(corner.get(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  listener.clock = clock.get();
+  InputHooks hooks(listener);
+  hooks.install();
+  waitPumpingMessages(50);
+  const POINT overCorner{700, 500};
+  const POINT overClock{100, 100};
+  ASSERT_EQ(FrontWatch::windowShownAt(overCorner), corner.get());
+
+  const struct {
+    const char* what;
+    bool closed;
+    bool sealed;
+    WPARAM message;
+    POINT point;
+    bool keptBack;
+  } cases[] = {
+      {"a click over the corner pop-up", true, false, WM_LBUTTONDOWN, overCorner, true},
+      {"its button-up", true, false, WM_LBUTTONUP, overCorner, true},
+      {"a right click over it", true, false, WM_RBUTTONDOWN, overCorner, true},
+      {"the wheel over it", true, false, WM_MOUSEWHEEL, overCorner, true},
+      {"movement over it", true, false, WM_MOUSEMOVE, overCorner, false},
+      {"a click over the clock", true, false, WM_LBUTTONDOWN, overClock, false},
+      {"a click over the pop-up, gate open", false, false, WM_LBUTTONDOWN, overCorner, false},
+      {"a click over the clock, Windows would not lock", true, true, WM_LBUTTONDOWN, overClock,
+       true},
+  };
+  for (const auto& c : cases) {
+    hooks.setGateClosed(c.closed);
+    hooks.setSealed(c.sealed);
+    EXPECT_EQ(mouseAt(c.message, c.point) != 0, c.keptBack) << c.what;
+  }
+  hooks.setGateClosed(false);
+  hooks.remove();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/pump_win.h"
 #include "effects/shadow_module_win.h"
 #include "gate/password_window_win.h"
 #include "tests/win/shadow_gui_support.h"
@@ -76,7 +77,10 @@ class PasswordWindowTest : public ::testing::Test {
   ShadowInfo shadow{};
   PasswordWindow prompt{shadow};
   std::optional<std::string> submitted;
-  PasswordWindow::SubmitHandler record = [this](const std::string& entry) { submitted = entry; };
+  PasswordWindow::SubmitHandler record = [this](const std::string& entry) {
+    submitted = entry;
+    return entry == "right";
+  };
 };
 
 TEST_F(PasswordWindowTest, OpensAsTheRoundedShadowedModalPromptAndIgnoresASecondOpening) {
@@ -167,6 +171,72 @@ TEST_F(PasswordWindowTest, ReopensEmptyWithItsShadowAfterClosing) {
     EXPECT_TRUE(prompt.runModal(owner.hwnd(), record));
     EXPECT_EQ(submitted, "wrong");
   }
+}
+
+// Nothing reaches the entry box from the clipboard: not its context menu,
+// Ctrl+V, Shift+Insert, nor a WM_PASTE another program posts.
+TEST_F(PasswordWindowTest, TheEntryBoxTakesNoPaste) {
+  ASSERT_TRUE(OpenClipboard(owner.hwnd()));
+  EmptyClipboard();
+  const wchar_t text[] = L"pasted";
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, sizeof text);
+  ASSERT_NE(memory, nullptr);
+  memcpy(GlobalLock(memory), text, sizeof text);
+  GlobalUnlock(memory);
+  ASSERT_NE(SetClipboardData(CF_UNICODETEXT, memory), nullptr);
+  CloseClipboard();
+
+  InsideTheLoop step(prompt, [&] {
+    const HWND box = prompt.entryBox().hwnd();
+    SendMessageW(box, WM_PASTE, 0, 0);
+    PostMessageW(box, WM_PASTE, 0, 0);
+    SendMessageW(box, WM_CHAR, 0x16, 1);  // Ctrl+V as the box gets it
+    SendMessageW(box, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(box), MAKELPARAM(60, 70));
+    waitPumpingMessages(100);
+    EXPECT_EQ(prompt.entryBox().value(), "");
+    // The box itself still takes typing.
+    type(L"ok");
+    EXPECT_EQ(prompt.entryBox().value(), "ok");
+    prompt.close();
+  });
+  EXPECT_TRUE(prompt.runModal(owner.hwnd(), record));
+}
+
+// After the third wrong entry in a row the prompt makes the next one wait,
+// says so, and takes nothing meanwhile; the right one ends the run.
+TEST_F(PasswordWindowTest, AfterTheThirdWrongEntryTheNextWaitsAndSaysHowLong) {
+  for (int round = 0; round < 3; ++round) {
+    InsideTheLoop step(prompt, [&] {
+      EXPECT_FALSE(IsWindowVisible(prompt.waitLabel().hwnd())) << "round " << round;
+      type(L"wrong");
+      prompt.submit();
+    });
+    EXPECT_TRUE(prompt.runModal(owner.hwnd(), record));
+  }
+  EXPECT_EQ(prompt.backoff().wrongInRow(), 3);
+  // Many more wrong entries: the longest wait, which outlasts the opening.
+  for (int i = 0; i < 10; ++i) prompt.backoff().wrong(GetTickCount());
+  submitted.reset();
+  InsideTheLoop waiting(prompt, [&] {
+    EXPECT_TRUE(IsWindowVisible(prompt.waitLabel().hwnd()));
+    const std::string said = prompt.waitLabel().text();
+    EXPECT_TRUE(said.starts_with("请等待 ") && said.ends_with(" 秒")) << said;
+    type(L"right");
+    prompt.submit();
+    EXPECT_TRUE(prompt.exists()) << "no entry is taken during the wait";
+    EXPECT_FALSE(submitted);
+    // The wait over (its length is the back-off's own test), the label goes
+    // at the next look and the entry is taken.
+    prompt.backoff().right();
+    for (int i = 0; i < 100 && IsWindowVisible(prompt.waitLabel().hwnd()); ++i) {
+      waitPumpingMessages(50);
+    }
+    EXPECT_FALSE(IsWindowVisible(prompt.waitLabel().hwnd())) << "the wait is over";
+    prompt.submit();
+  });
+  EXPECT_TRUE(prompt.runModal(owner.hwnd(), record));
+  EXPECT_EQ(submitted, "right");
+  EXPECT_EQ(prompt.backoff().wrongInRow(), 0) << "the right one ends the run";
 }
 
 }  // namespace
