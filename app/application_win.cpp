@@ -18,6 +18,7 @@ Application::~Application() {
 }
 
 void Application::terminateNow() {
+  endLog();
   TerminateProcess(GetCurrentProcess(), 0);
   for (;;) {
   }
