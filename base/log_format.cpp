@@ -48,8 +48,8 @@ std::optional<std::string> LogRepeats::end() {
 }
 
 std::string droppedLinesText(std::uint64_t count) {
-  return std::to_string(count) +
-         (count == 1 ? " log line was" : " log lines were") + " dropped: the log could not keep up";
+  return std::to_string(count) + (count == 1 ? " log line was" : " log lines were") +
+         " dropped: the log could not keep up";
 }
 
 std::string hresultText(long hr) {

@@ -98,9 +98,9 @@ bool writeLines(const std::wstring& folder, const std::deque<std::string>& lines
                                      std::to_string(error) + "): nothing more is logged"));
           return false;
         }
-        const std::string note = stamped("tessaly.old.log cannot be replaced (error " +
-                                         std::to_string(error) +
-                                         "): tessaly.log was cut and starts again here");
+        const std::string note =
+            stamped("tessaly.old.log cannot be replaced (error " + std::to_string(error) +
+                    "): tessaly.log was cut and starts again here");
         append(file.get(), note);
         bytes = note.size();
       }

@@ -357,9 +357,9 @@ const std::string& ProfileFile::path() {
 
 ProfileFile::Stamps ProfileFile::stamps() {
   if (!watched_) return {lastWritten(path()), std::nullopt};
-  return {lastWritten(programDirectory_ + "\\" + kFileName),
-          appData_.empty() ? std::nullopt
-                           : lastWritten(appData_ + kPerUserFolder + "\\" + kFileName)};
+  return {
+      lastWritten(programDirectory_ + "\\" + kFileName),
+      appData_.empty() ? std::nullopt : lastWritten(appData_ + kPerUserFolder + "\\" + kFileName)};
 }
 
 bool ProfileFile::changedOnDisk() {
@@ -544,6 +544,10 @@ bool ProfileFile::unreadable() {
 std::string ProfileFile::notice() {
   path();
   return notice_;
+}
+
+void ProfileFile::note(std::string_view line) {
+  logLine(line);
 }
 
 std::optional<std::string> DpapiVault::protect(std::string_view plain) {

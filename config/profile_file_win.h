@@ -66,6 +66,7 @@ class ProfileFile final : public SettingsFile {
   bool holdsExactly(std::string_view text) override;
   bool unreadable() override;
   std::string notice() override;
+  void note(std::string_view line) override;
 
  private:
   enum class Outcome { Read, Absent, Failed, Unreadable };

@@ -34,6 +34,9 @@ class SettingsFile {
   // A sentence for the user about where settings are kept, when that is not
   // where they would look; empty otherwise.
   virtual std::string notice() { return {}; }
+  // Tells the log (on Windows) what the load made of a value (a key brought
+  // into its range).
+  virtual void note(std::string_view /*line*/) {}
 };
 
 // Protects secrets for the current user (the data-protection service on Windows).
@@ -104,6 +107,12 @@ class SettingsStore {
 
  private:
   bool write(std::string_view key, std::string_view value);
+  // A key's value in force by `inForce`; a text that is not that value
+  // written plainly (out of range, not a number) is noted.
+  int numberInForce(std::string_view key, std::string_view fallback,
+                    int (*inForce)(std::string_view));
+  // A time key's minutes; a text that is not a time is noted and gives `fallback`.
+  int timeInForce(std::string_view key, int fallback);
 
   SettingsFile& file_;
   PasswordVault& vault_;

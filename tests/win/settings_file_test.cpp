@@ -83,8 +83,8 @@ TEST(ProfileFile, GarbageFileIsReadByTheRules) {
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
   writeWholeFile(path, std::string("\x80\x81\xFFgarbage\r\n[MAIN]\r\n") + utf8ToGbk("屏保亮度") +
-                           "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" +
-                           utf8ToGbk("屏保密码") + "=ZZZZ\r\n");
+                           "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" + utf8ToGbk("屏保密码") +
+                           "=ZZZZ\r\n");
   ProfileFile file(path);
   DpapiVault vault;
   SettingsStore store(file, vault);
