@@ -67,6 +67,7 @@ class ProfileFile final : public SettingsFile {
   bool unreadable() override;
   std::string notice() override;
   void note(std::string_view line) override;
+  std::string location() override { return path(); }
 
  private:
   enum class Outcome { Read, Absent, Failed, Unreadable };
