@@ -18,6 +18,7 @@ Application::~Application() {
 }
 
 void Application::terminateNow() {
+  endLog();
   TerminateProcess(GetCurrentProcess(), 0);
   for (;;) {
   }
@@ -188,6 +189,14 @@ void Application::clockWindowSized() {
 }
 
 void Application::monitorTick() {
+  // What Tessaly.scr /c (or an editor) changed in config.ini counts at once:
+  // its time stamp is looked at every tick, which costs two attribute reads
+  // and needs nothing from the other run.
+  if (profileFile_.changedOnDisk() && profileFile_.exists()) {
+    logLine("config.ini changed on disk: settings read again");
+    store_.loadOrCreate(state_.settings);
+    patchClockPage(state_.settings);
+  }
   screensaver_.control().tick();
   if (state_.screensaverActive) webViewHost_.hideCoveredViews();
 }

@@ -7,6 +7,7 @@
 #include "app/application_win.h"
 #include "app/paths_win.h"
 #include "app/start_log_win.h"
+#include "base/log_win.h"
 #include "base/message_box_win.h"
 #include "base/text_win.h"
 #include "config/profile_file_win.h"
@@ -35,10 +36,15 @@ const char* runName(tessaly::RunMode mode) {
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
-  // Libraries loaded by bare name come from the program's folder and System32
-  // only, never from the current folder or PATH: a planted d3d11.dll in the
-  // Downloads folder beside the portable zip must not run inside us.
-  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  // Libraries loaded by bare name come from System32 only: not the current
+  // folder or PATH, and not the program's folder either, where a planted
+  // d3d11.dll or version.dll beside a portable copy in Downloads would run
+  // inside us. Our own edgeview.dll is loaded by its full path.
+  SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+  // Whichever way this function returns, the log's last lines reach the file.
+  struct LogEnd {
+    ~LogEnd() { tessaly::endLog(); }
+  } logEnd;
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_BAR_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   using namespace tessaly;

@@ -1,28 +1,42 @@
 // config.ini through the profile functions, and the data-protection service.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
+#include "config/ini_text.h"
 #include "config/settings_store.h"
 
 namespace tessaly {
 
+// How long a read of config.ini may keep its caller waiting; a read that
+// runs out counts as a failed one.
+inline constexpr unsigned kConfigReadTimeLimitMs = 1000;
+
 // config.ini, section MAIN, in code page 936 or, when the user saved it so,
-// UTF-8 (with or without a byte-order mark); a file is written back whole in
-// the encoding it was read in, and a new one in code page 936. Every write
-// goes to a temporary file beside it that then replaces it in one step, so a
-// crash or a full disk never leaves it cut short.
+// UTF-8 (with or without a byte-order mark) or UTF-16 (little or big endian,
+// with its mark); a file is written back whole in the encoding it was read
+// in, and a new one in code page 936. Every write goes to a new temporary
+// file of an unguessable name beside it that then replaces it in one step
+// (keeping its permissions), so a crash or a full disk never leaves it cut
+// short.
 //
 // The file lives beside the executable. When it cannot be written there (the
 // folder is not writable, the file is read-only or a folder of that name is in
 // the way) it lives in %APPDATA%\Tessaly instead, starting as a copy of the
-// file beside the executable when there is one.
+// file beside the executable when there is one. Once the per-user file is the
+// newer of the two it stays in use, so that no change kept there is lost when
+// the program's folder becomes writable again.
 //
-// A read that fails (another program holds the file without sharing it, or
-// access is denied) is retried for a moment, then the text last read in this
-// process stands in; with none yet, keys read as absent and unreadable()
-// says so. A write that cannot be stored reports false and changes nothing.
+// A read that fails (another program holds the file without sharing it,
+// access is denied, or no answer within kConfigReadTimeLimitMs) is retried
+// for a moment, then the text last read in this process stands in; with none
+// yet, keys read as absent and unreadable() says so. A file whose text is in
+// no encoding we read for sure (decodeIniFile) is unreadable whatever was
+// read before, and is never written. A write that cannot be stored reports
+// false, changes nothing and is logged with its reason.
 class ProfileFile final : public SettingsFile {
  public:
   ProfileFile() = default;
@@ -35,8 +49,15 @@ class ProfileFile final : public SettingsFile {
   // For tests: read-only at a fixed path.
   static ProfileFile readOnly(std::string path);
 
-  // The path in use; decided once, at the first access.
+  // The path in use; decided at the first access, and again when either
+  // file changes on disk (changedOnDisk).
   const std::string& path();
+
+  // Whether config.ini was changed by someone else (another run such as
+  // Tessaly.scr /c, or an editor) since this object last looked, read or
+  // wrote: cheap enough for every tick (two time stamps). Decides the file in
+  // use anew when it did, so that every run goes on with the newer one.
+  bool changedOnDisk();
 
   bool exists() override;
   void createEmpty() override;
@@ -45,21 +66,37 @@ class ProfileFile final : public SettingsFile {
   bool holdsExactly(std::string_view text) override;
   bool unreadable() override;
   std::string notice() override;
+  void note(std::string_view line) override;
+  std::string location() override { return path(); }
 
  private:
-  enum class Outcome { Read, Absent, Failed };
-  // The file's bytes now, or the reason there are none.
-  Outcome load(std::string& bytes);
+  enum class Outcome { Read, Absent, Failed, Unreadable };
+  // The file's text now, or the reason there is none.
+  Outcome load(IniFileText& file);
+
+  // The last-write times of the file beside the program and the per-user one.
+  using Stamps = std::pair<std::optional<unsigned long long>, std::optional<unsigned long long>>;
+  Stamps stamps();
 
   std::optional<std::string> path_;
+  // Set when the path was decided here rather than fixed by the caller.
+  bool watched_ = false;
+  std::string programDirectory_;
+  std::string appData_;
+  Stamps seen_;
   // Set when the file beside the program could not be used.
   std::string notice_;
   bool readOnly_ = false;
   // The text last read or written by this process.
-  std::optional<std::string> lastBytes_;
+  std::optional<IniFileText> last_;
+  // A read still running after its time ran out.
+  struct Pending;
+  std::shared_ptr<Pending> pending_;
+  unsigned long lastError_ = 0;
   // After a read that failed, later reads try once, without waiting, until then.
   unsigned long long quietUntil_ = 0;
   bool failureLogged_ = false;
+  std::string problemLogged_;
 };
 
 // Decides where config.ini lives, as described for ProfileFile. `notice`, when

@@ -94,7 +94,8 @@ std::string joinMonitorList(const std::vector<std::string>& identities) {
 
 std::optional<int> parseTimeOfDay(std::string_view text) {
   const std::size_t colon = text.find(':');
-  if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() != colon + 3) {
+  if (colon == std::string_view::npos || colon < 1 || colon > 2 || text.size() < colon + 2 ||
+      text.size() > colon + 3) {
     return std::nullopt;
   }
   int hour = 0;
@@ -190,6 +191,11 @@ int thresholdInForce(std::string_view text) {
 int brightnessInForce(std::string_view text) {
   const auto n = numberIn(text);
   return n ? std::clamp(*n, kBrightnessMin, kBrightnessMax) : kFirstRunBrightness;
+}
+
+int nightBrightnessInForce(std::string_view text) {
+  const auto n = numberIn(text);
+  return n ? std::clamp(*n, kMinNightBrightness, kMaxNightBrightness) : kFirstRunNightBrightness;
 }
 
 int hotkeyInForce(std::string_view text) {

@@ -144,8 +144,12 @@ int thresholdInForce(std::string_view text);
 int brightnessInForce(std::string_view text);
 // A key the capture can produce (a keyboard virtual-key code), else F11.
 int hotkeyInForce(std::string_view text);
-// A time of day written HH:MM (00:00 to 23:59, one or two digits for the hour,
-// two for the minutes), as minutes after midnight; nothing for any other text.
+// 10..100; a text without a number gives 30.
+inline constexpr int kFirstRunNightBrightness = 30;
+int nightBrightnessInForce(std::string_view text);
+// A time of day written H:M (00:00 to 23:59, one or two digits for the hour
+// and for the minutes: 7:5 is 07:05), as minutes after midnight; nothing for
+// any other text.
 std::optional<int> parseTimeOfDay(std::string_view text);
 // Minutes after midnight as HH:MM.
 std::string formatTimeOfDay(int minutes);

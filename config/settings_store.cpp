@@ -90,9 +90,9 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
   settings.passwordEnabled = parseFlag(file_.read(keys::kPasswordEnabled, ""));
   settings.customThresholdEnabled = parseFlag(file_.read(keys::kCustomThresholdEnabled, ""));
   settings.password = readPassword(kDefaultPassword);
-  settings.customThreshold = thresholdInForce(file_.read(keys::kCustomThreshold, "120"));
-  settings.hotkeyVk = hotkeyInForce(file_.read(keys::kHotkey, "122"));
-  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
+  settings.customThreshold = numberInForce(keys::kCustomThreshold, "120", thresholdInForce);
+  settings.hotkeyVk = numberInForce(keys::kHotkey, "122", hotkeyInForce);
+  settings.brightness = numberInForce(keys::kBrightness, "90", brightnessInForce);
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
   settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
@@ -106,21 +106,49 @@ void SettingsStore::readDisplaySettings(AppSettings& settings) {
   settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
   readViewExtras(settings);  // without a file: the defaults
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
-  settings.brightness = brightnessInForce(file_.read(keys::kBrightness, "90"));
+  settings.brightness = numberInForce(keys::kBrightness, "90", brightnessInForce);
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
+}
+
+namespace {
+// A value as the log quotes it: its beginning, cut between two characters.
+std::string quoted(std::string_view text) {
+  std::size_t cut = std::min<std::size_t>(text.size(), 40);
+  while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+    --cut;
+  }
+  return std::string(text.substr(0, cut));
+}
+}  // namespace
+
+int SettingsStore::numberInForce(std::string_view key, std::string_view fallback,
+                                 int (*inForce)(std::string_view)) {
+  const std::string text = file_.read(key, fallback);
+  const int value = inForce(text);
+  if (!text.empty() && parseNumber(text) != value) {
+    file_.note("config.ini: " + std::string(key) + "=" + quoted(text) +
+               " is out of range or not a number; " + std::to_string(value) + " is used");
+  }
+  return value;
+}
+
+int SettingsStore::timeInForce(std::string_view key, int fallback) {
+  const std::string text = file_.read(key, "");
+  const std::optional<int> minutes = parseTimeOfDay(text);
+  if (!text.empty() && !minutes) {
+    file_.note("config.ini: " + std::string(key) + "=" + quoted(text) +
+               " is not a time from 0:00 to 23:59; " + formatTimeOfDay(fallback) + " is used");
+  }
+  return minutes.value_or(fallback);
 }
 
 void SettingsStore::readViewExtras(AppSettings& settings) {
   const AppSettings defaults;
   settings.dateLine = parseFlag(file_.read(keys::kDateLine, kFalse));
   settings.nightDim = parseFlag(file_.read(keys::kNightDim, kFalse));
-  settings.nightStart =
-      parseTimeOfDay(file_.read(keys::kNightStart, "")).value_or(defaults.nightStart);
-  settings.nightEnd = parseTimeOfDay(file_.read(keys::kNightEnd, "")).value_or(defaults.nightEnd);
-  const std::string level = file_.read(keys::kNightBrightness, "");
-  settings.nightBrightness =
-      level.empty() ? defaults.nightBrightness
-                    : std::clamp(parseNumber(level), kMinNightBrightness, kMaxNightBrightness);
+  settings.nightStart = timeInForce(keys::kNightStart, defaults.nightStart);
+  settings.nightEnd = timeInForce(keys::kNightEnd, defaults.nightEnd);
+  settings.nightBrightness = numberInForce(keys::kNightBrightness, "", nightBrightnessInForce);
   settings.otherMonitorsBlack =
       file_.read(keys::kOtherMonitors, kOtherMonitorsClock) == kOtherMonitorsBlack;
   settings.holdOnBattery = parseFlag(file_.read(keys::kHoldOnBattery, kFalse));

@@ -34,6 +34,12 @@ class SettingsFile {
   // A sentence for the user about where settings are kept, when that is not
   // where they would look; empty otherwise.
   virtual std::string notice() { return {}; }
+  // The file in use, as the user finds it (a full path); empty where there
+  // is no such file.
+  virtual std::string location() { return {}; }
+  // Tells the log (on Windows) what the load made of a value (a key brought
+  // into its range).
+  virtual void note(std::string_view /*line*/) {}
 };
 
 // Protects secrets for the current user (the data-protection service on Windows).
@@ -61,6 +67,9 @@ class SettingsStore {
   unsigned refusedWrites() const { return refusedWrites_; }
   bool fileUnreadable() { return file_.unreadable(); }
   std::string fileNotice() { return file_.notice(); }
+  // Which config.ini is in use (beside the program or the per-user copy), for
+  // the settings window to show.
+  std::string fileInUse() { return file_.location(); }
 
   // The stored form of a password: the protected blob as upper-case hex. When
   // protection fails nothing is stored rather than the password in the clear.
@@ -104,6 +113,12 @@ class SettingsStore {
 
  private:
   bool write(std::string_view key, std::string_view value);
+  // A key's value in force by `inForce`; a text that is not that value
+  // written plainly (out of range, not a number) is noted.
+  int numberInForce(std::string_view key, std::string_view fallback,
+                    int (*inForce)(std::string_view));
+  // A time key's minutes; a text that is not a time is noted and gives `fallback`.
+  int timeInForce(std::string_view key, int fallback);
 
   SettingsFile& file_;
   PasswordVault& vault_;

@@ -30,8 +30,10 @@ wv2::CreateEnvironmentFn loadRuntime(const RuntimeLocation& location) {
   static std::map<std::wstring, HMODULE> loaded;
   HMODULE& module = loaded[location.library];
   if (!module) {
-    // Its own dependencies sit beside it.
-    module = LoadLibraryExW(location.library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // By its full path; its own dependencies sit beside it, and the rest come
+    // from System32, never from the program's folder.
+    module = LoadLibraryExW(location.library.c_str(), nullptr,
+                            LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (!module) return nullptr;
   }
   return reinterpret_cast<wv2::CreateEnvironmentFn>(

@@ -1,5 +1,6 @@
 // config.ini as an unlucky user leaves it: held by another program at start,
-// read-only, saved by Notepad as UTF-8, beside a program in a deep folder.
+// read-only, saved by Notepad as UTF-8 or UTF-16, beside a program in a deep
+// folder.
 // Each loses nothing, and a setting shown is a setting in force.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -88,22 +89,39 @@ test('a read-only config.ini: the settings move to the per-user file, the window
     }
   });
 
-test('a config.ini saved as UTF-8: the password is asked, and a change leaves every other line as it was',
-  { skip: !haveBuild() }, async () => {
-    const s = await Session.start(display, { launch: false });
-    const file = path.join(s.programDir, 'config.ini');
-    const lines = ['; 我的设置', '[MAIN]', '是否密码=真', '屏保密码=secret', '备用密码=备用一二三',
-      '屏保亮度=90', '小时制=12小时'];
-    try {
-      fs.writeFileSync(file, lines.join('\r\n') + '\r\n', 'utf8');
-      await s.launch();
-      const windows = await clockWindows(s);
-      await passwordLeaves(s, windows, 'secret');
-      await flipHourSwitch(s, await openSettings(s));
-      const want = lines.map((l) => (l.startsWith('小时制=') ? '小时制=24小时' : l)).join('\r\n') + '\r\n';
-      await waitFor(() => fs.readFileSync(file, 'utf8') === want, { what: 'the one line changed, in UTF-8' });
-    } finally {
-      await s.close();
+// The forms Notepad saves: UTF-8, "Unicode" (UTF-16 LE with its mark) and
+// "Unicode big endian", the last with old Mac line ends (CR alone).
+const utf16 = (text, bigEndian) => {
+  const bytes = Buffer.from('\uFEFF' + text, 'utf16le');
+  return bigEndian ? bytes.swap16() : bytes;
+};
+const savedForms = [
+  { name: 'UTF-8', ending: '\r\n', encode: (text) => Buffer.from(text, 'utf8') },
+  { name: 'UTF-16 LE', ending: '\r\n', encode: (text) => utf16(text, false) },
+  { name: 'UTF-16 BE with CR alone', ending: '\r', encode: (text) => utf16(text, true) },
+];
+
+test('a config.ini saved as UTF-8 or UTF-16: the password is asked, and a change leaves every other line and the encoding as they were',
+  { skip: !haveBuild() }, async (t) => {
+    for (const form of savedForms) {
+      await t.test(form.name, async () => {
+        const s = await Session.start(display, { launch: false });
+        const file = path.join(s.programDir, 'config.ini');
+        const lines = ['; 我的设置', '[MAIN]', '是否密码=真', '屏保密码=secret', '备用密码=备用一二三',
+          '屏保亮度=90', '小时制=12小时'];
+        try {
+          fs.writeFileSync(file, form.encode(lines.join(form.ending) + form.ending));
+          await s.launch();
+          const windows = await clockWindows(s);
+          await passwordLeaves(s, windows, 'secret');
+          await flipHourSwitch(s, await openSettings(s));
+          const want = form.encode(
+            lines.map((l) => (l.startsWith('小时制=') ? '小时制=24小时' : l)).join(form.ending) + form.ending);
+          await waitFor(() => fs.readFileSync(file).equals(want), { what: `the one line changed, in ${form.name}` });
+        } finally {
+          await s.close();
+        }
+      });
     }
   });
 

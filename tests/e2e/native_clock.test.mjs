@@ -144,8 +144,9 @@ test('a runtime whose environment fails gets the drawn clock; one whose web view
           return (c.clock ? p.card > 20 : p.label > 150) && p;
         }, { what: c.clock ? 'the drawn clock' : 'the loading label' });
         if (!c.clock) assert.ok(seen.card < 5, `${c.config}: no card under the loading screen`);
-        const log = fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
-        assert.ok(log.includes(c.logged), `${c.logged} in\n${log}`);
+        // The log's own thread writes it a moment after the event.
+        await waitFor(() => fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8').includes(c.logged),
+          { what: c.logged });
       } finally {
         await s.close();
       }

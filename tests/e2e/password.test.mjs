@@ -75,10 +75,11 @@ test('a wrong entry closes the prompt, hides the cursor and keeps the clock; the
 
       // The log beside config.ini tells the run, and never holds a password,
       // neither the stored one nor a wrong one typed.
-      const log = fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
-      for (const line of ['start tessaly.exe: version ', 'entry: start-up', 'leave: password']) {
-        assert.ok(log.includes(line), `${line} in\n${log}`);
-      }
+      // The log's own thread writes it a moment after the event.
+      const wanted = ['start tessaly.exe: version ', 'entry: start-up', 'leave: password'];
+      const readLog = () => fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
+      await waitFor(() => wanted.every((line) => readLog().includes(line)), { what: wanted.join(', ') });
+      const log = readLog();
       assert.doesNotMatch(log, /secret/i);
     } finally {
       await s.close();

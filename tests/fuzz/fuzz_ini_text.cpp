@@ -1,5 +1,6 @@
-// Any bytes as config.ini and any key and value: the change reads back, and
-// every line before the changed or added one keeps its bytes.
+// Any bytes as config.ini and any key and value: a file judged readable
+// encodes back to its own bytes; the change reads back, and every line before
+// the changed or added one keeps its bytes.
 #include <string>
 
 #include "config/ini_text.h"
@@ -24,6 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *text = clean;
   }
   if (key.empty()) return 0;
+
+  // Whatever the bytes, a file judged readable is written back as it was
+  // read: the encoding round trip loses nothing.
+  {
+    const std::string_view utf8Keys[] = {"是否密码"};
+    const std::string_view gbkKeys[] = {"\xCA\xC7\xB7\xF1\xC3\xDC\xC2\xEB"};
+    const tessaly::IniFileText decoded =
+        tessaly::decodeIniFile(file, "MAIN", tessaly::IniKeySpellings{utf8Keys, gbkKeys});
+    if (decoded.readable()) {
+      tessaly::fuzz::check(tessaly::encodeIniFile(decoded.text, decoded.encoding) == file,
+                           "a readable file is written back byte for byte");
+    }
+  }
 
   tessaly::IniText text(file);
   text.set("MAIN", key, value);

@@ -36,6 +36,8 @@ class FakeSettingsFile final : public SettingsFile {
   bool unreadable() override { return present && failReads; }
   std::string notice_;
   std::string notice() override { return notice_; }
+  std::vector<std::string> notes;
+  void note(std::string_view line) override { notes.emplace_back(line); }
 
   bool write(std::string_view key, std::string_view value) override {
     if (refuseWrites || failReads) return false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace tessaly {
 namespace {
 
@@ -37,6 +39,31 @@ TEST(LogRotation, RenamesOnlyWhenTheLineWouldPassTheLimit) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(logNeedsRotation(c.size, c.line), c.rotate) << c.size << " + " << c.line;
+}
+
+TEST(LogRepeats, ALineRepeatingTheOneBeforeIsCounted) {
+  LogRepeats repeats;
+  std::vector<std::string> written;
+  for (const char* text : {"lock failed", "lock failed", "lock failed", "entry", "lock failed"}) {
+    for (std::string& line : repeats.take(text)) written.push_back(std::move(line));
+  }
+  EXPECT_EQ(written, (std::vector<std::string>{
+                         "lock failed", "(the line above repeated 2 more times: \"lock failed\")",
+                         "entry", "lock failed"}));
+  EXPECT_EQ(repeats.end(), std::nullopt) << "nothing owed after a line that did not repeat";
+  EXPECT_EQ(repeats.take("lock failed"), std::vector<std::string>{"lock failed"});
+  EXPECT_TRUE(repeats.take("lock failed").empty());
+  EXPECT_EQ(repeats.end(), "(the line above repeated 1 more time: \"lock failed\")");
+  EXPECT_EQ(repeats.take("lock failed"), std::vector<std::string>{"lock failed"})
+      << "after the count the line starts anew";
+
+  // The quoted beginning of a long line is cut between two characters.
+  std::string longLine = std::string(79, 'a');
+  longLine += "是";
+  LogRepeats cut;
+  cut.take(longLine);
+  cut.take(longLine);
+  EXPECT_EQ(cut.end(), "(the line above repeated 1 more time: \"" + std::string(79, 'a') + "\")");
 }
 
 TEST(HresultText, EightHexDigits) {

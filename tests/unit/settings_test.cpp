@@ -111,7 +111,9 @@ TEST(TimeOfDay, ReadsHoursAndMinutesOfADayAndNothingElse) {
       {"12:60", std::nullopt},
       {"", std::nullopt},
       {"1200", std::nullopt},
-      {"12:5", std::nullopt},
+      {"12:5", 725},
+      {"7:5", 425},
+      {"0:0", 0},
       {"12:345", std::nullopt},
       {"123:00", std::nullopt},
       {":30", std::nullopt},
@@ -390,12 +392,41 @@ TEST_F(SettingsStoreTest, ViewExtrasReadAsTheFileSaysAndAsTodayWhileAbsentOrUnre
       EXPECT_TRUE(file.writes.empty()) << c.name;
     }
   }
-  // A night level out of its range is brought into it.
-  for (const auto& [text, level] : {std::pair{"0", 10}, {"5", 10}, {"100", 100}, {"250", 100}}) {
-    file.lines = {{"屏保亮度", "90"}, {"夜间亮度", text}};
+  // A night level out of its range is brought into it, one that is not a
+  // number gives the default; the log hears of each, and of nothing else.
+  const struct {
+    const char* text;
+    int level;
+    bool noted;
+  } levels[] = {{"0", 10, true},   {"5", 10, true}, {"100", 100, false}, {"250", 100, true},
+                {"abc", 30, true}, {"", 30, false}, {"４０", 40, false}};
+  for (const auto& c : levels) {
+    file.lines = {{"屏保亮度", "90"}, {"夜间亮度", c.text}};
+    file.notes.clear();
     store.loadOrCreate(settings);
-    EXPECT_EQ(settings.nightBrightness, level) << text;
+    EXPECT_EQ(settings.nightBrightness, c.level) << c.text;
+    ASSERT_EQ(file.notes.size(), c.noted ? 1u : 0u) << c.text;
+    if (c.noted) {
+      EXPECT_NE(file.notes[0].find("夜间亮度"), std::string::npos) << file.notes[0];
+    }
   }
+  // Every key brought into range or left at its default is named.
+  file.lines = {{"屏保亮度", "900"},
+                {"自定义阈值", "0"},
+                {"自定义热键", "F11"},
+                {"夜间开始", "24:00"},
+                {"夜间结束", "7:5"}};
+  file.notes.clear();
+  store.loadOrCreate(settings);
+  EXPECT_EQ(settings.brightness, 150);
+  EXPECT_EQ(settings.nightStart, 22 * 60);
+  EXPECT_EQ(settings.nightEnd, 7 * 60 + 5);
+  std::string notes;
+  for (const std::string& note : file.notes) notes += note + "\n";
+  for (const char* key : {"屏保亮度=900", "自定义阈值=0", "自定义热键=F11", "夜间开始=24:00"}) {
+    EXPECT_NE(notes.find(key), std::string::npos) << key << " in\n" << notes;
+  }
+  EXPECT_EQ(notes.find("夜间结束"), std::string::npos) << notes;
 }
 
 TEST_F(SettingsStoreTest, PasswordReadingRules) {

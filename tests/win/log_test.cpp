@@ -1,5 +1,6 @@
 // tessaly.log through the real file functions: its lines, the rename at the
-// size limit, and that nothing is written before the folder is known.
+// size limit (and the cut when the rename cannot be made), repeated lines
+// counted, and that nothing is written before the folder is known.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -56,6 +57,7 @@ TEST_F(LogFolder, AppendsStampedLinesOnceTheFolderIsSet) {
   EXPECT_FALSE(exists(L"tessaly.log")) << "created only when first written";
   logLine("entry: idle");
   logLine("leave: motion\r\nnext");
+  flushLog();
   const std::string text = read(L"tessaly.log");
   const std::regex lines(
       "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d entry: idle\r\n"
@@ -70,6 +72,7 @@ TEST_F(LogFolder, AtTheLimitTheFileBecomesTheOldLogReplacingTheOlderOne) {
   write(L"tessaly.old.log", "the older one");
 
   logLine("x");  // 23 bytes: past the limit
+  flushLog();
   EXPECT_EQ(read(L"tessaly.old.log"), full);
   const std::string fresh = read(L"tessaly.log");
   EXPECT_EQ(fresh.size(), 23u);
@@ -78,6 +81,7 @@ TEST_F(LogFolder, AtTheLimitTheFileBecomesTheOldLogReplacingTheOlderOne) {
   // A file just under the limit takes a line that ends exactly at it.
   write(L"tessaly.log", std::string(kLogLimit - 23, 'b'));
   logLine("y");
+  flushLog();
   EXPECT_EQ(read(L"tessaly.log").size(), kLogLimit);
   EXPECT_EQ(read(L"tessaly.old.log"), full);
 }
@@ -85,7 +89,42 @@ TEST_F(LogFolder, AtTheLimitTheFileBecomesTheOldLogReplacingTheOlderOne) {
 TEST_F(LogFolder, AFolderThatCannotBeWrittenCostsTheCallerNothing) {
   setLogFolder(folder_ + L"\\missing\\deeper");
   logLine("lost");
+  flushLog();
   EXPECT_FALSE(exists(L"missing"));
+}
+
+// tessaly.old.log cannot be replaced (here a folder of that name): the log is
+// cut and starts again with one line that says so, every time it is full.
+TEST_F(LogFolder, StaysBoundedWhenTheOldLogCannotBeReplaced) {
+  setLogFolder(folder_);
+  ASSERT_TRUE(CreateDirectoryW(path(L"tessaly.old.log").c_str(), nullptr));
+  for (const char* line : {"first", "second"}) {
+    write(L"tessaly.log", std::string(kLogLimit - 10, 'a'));
+    logLine(line);
+    flushLog();
+    const std::string text = read(L"tessaly.log");
+    EXPECT_LT(text.size(), 200u) << line;
+    EXPECT_NE(text.find("tessaly.old.log cannot be replaced"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string(line) + "\r\n"), std::string::npos) << text;
+  }
+  RemoveDirectoryW(path(L"tessaly.old.log").c_str());
+}
+
+// A failure met at every tick is one line and a count, written once another
+// line comes or the log ends.
+TEST_F(LogFolder, RepeatedLinesAreCountedNotWritten) {
+  setLogFolder(folder_);
+  for (int i = 0; i < 50; ++i) logLine("LockWorkStation failed");
+  logLine("entry: idle");
+  logLine("entry: idle");
+  endLog();
+  const std::string text = read(L"tessaly.log");
+  const std::regex lines(
+      "\\S+ \\S+ LockWorkStation failed\r\n"
+      "\\S+ \\S+ \\(the line above repeated 49 more times: \"LockWorkStation failed\"\\)\r\n"
+      "\\S+ \\S+ entry: idle\r\n"
+      "\\S+ \\S+ \\(the line above repeated 1 more time: \"entry: idle\"\\)\r\n");
+  EXPECT_TRUE(std::regex_match(text, lines)) << text;
 }
 
 }  // namespace

@@ -82,9 +82,9 @@ TEST(ProfileFile, ChineseValuesAndLongValuesRoundTrip) {
 TEST(ProfileFile, GarbageFileIsReadByTheRules) {
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
-  writeWholeFile(path, std::string("\x80\x81\x00garbage\r\n[MAIN]\r\n", 20) +
-                           utf8ToGbk("屏保亮度") + "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" +
-                           utf8ToGbk("屏保密码") + "=ZZZZ\r\n");
+  writeWholeFile(path, std::string("\x80\x81\xFFgarbage\r\n[MAIN]\r\n") + utf8ToGbk("屏保亮度") +
+                           "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" + utf8ToGbk("屏保密码") +
+                           "=ZZZZ\r\n");
   ProfileFile file(path);
   DpapiVault vault;
   SettingsStore store(file, vault);
@@ -92,6 +92,65 @@ TEST(ProfileFile, GarbageFileIsReadByTheRules) {
   store.loadOrCreate(settings);
   EXPECT_EQ(settings.password, "ZZZZ");  // neither hex nor protected: taken as typed
   EXPECT_GE(settings.brightness, 0);     // whichever duplicate the system reads, no crash
+}
+
+// Text in no encoding we read for sure: what it says about the password is
+// unknown, so the gate stays closed and the file is left as it is.
+TEST(ProfileFile, AFileInNoEncodingWeReadIsUnreadableAndNeverWritten) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"a NUL byte without a UTF-16 mark", std::string("[MAIN]\r\nx=\0\r\n", 12)},
+      {"a UTF-8 key line with a stray byte", "[MAIN]\r\n是否密码=假\xFF\r\n"},
+      {"keys in UTF-8 and in code page 936",
+       "[MAIN]\r\n是否密码=假\r\n" + utf8ToGbk("屏保亮度") + "=40\r\n"},
+      {"UTF-16 cut short", std::string("\xFF\xFE[\0M\0A", 7)},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    const std::string path = folder.path() + "\\config.ini";
+    writeWholeFile(path, c.bytes);
+    ProfileFile file(path);
+    DpapiVault vault;
+    SettingsStore store(file, vault);
+    AppSettings settings;
+    store.loadOrCreate(settings);
+    EXPECT_TRUE(settings.passwordEnabled) << c.name;
+    EXPECT_TRUE(store.fileUnreadable()) << c.name;
+    EXPECT_FALSE(store.writeSetting(keys::kBrightness, "40")) << c.name;
+    EXPECT_EQ(fileBytes(path), c.bytes) << c.name;
+  }
+}
+
+// Notepad's "Unicode" and "Unicode big endian": read, and written back in the
+// same form with its mark and CR-only line ends kept.
+TEST(ProfileFile, Utf16FilesAreReadAndWrittenBackInUtf16) {
+  for (const bool bigEndian : {false, true}) {
+    const auto utf16 = [bigEndian](const std::wstring& text) {
+      std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+      for (const wchar_t unit : text) {
+        const char hi = static_cast<char>(unit >> 8);
+        const char lo = static_cast<char>(unit & 0xFF);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+      }
+      return out;
+    };
+    TempFolder folder;
+    const std::string path = folder.path() + "\\config.ini";
+    writeWholeFile(path, utf16(L"[MAIN]\r是否密码=真\r小时制=24小时\r"));
+    ProfileFile file(path);
+    DpapiVault vault;
+    SettingsStore store(file, vault);
+    EXPECT_FALSE(store.fileUnreadable());
+    EXPECT_EQ(store.readSetting(keys::kPasswordEnabled), "真");
+    EXPECT_EQ(store.readSetting(keys::kHourMode), "24小时");
+    EXPECT_TRUE(store.writeSetting(keys::kHourMode, "12小时"));
+    EXPECT_TRUE(store.writeSetting(keys::kBrightness, "40"));
+    EXPECT_EQ(fileBytes(path), utf16(L"[MAIN]\r是否密码=真\r小时制=12小时\r屏保亮度=40\r"))
+        << bigEndian;
+  }
 }
 
 TEST(DpapiVault, RoundTripsChineseTextAndRejectsForeignBlobs) {
@@ -278,6 +337,43 @@ TEST(ConfigLocation, AFileThatCannotBeWrittenMovesTheSettingsToThePerUserFile) {
     }
     DeleteFileW(widen(perUser).c_str());
     RemoveDirectoryW(widen(appData.path() + "\\Tessaly").c_str());
+  }
+}
+
+// The program's folder writable again after changes were kept in the
+// per-user file: the newer file goes on in use, the same one a run that only
+// reads picks, so that no change is lost and every run uses one file.
+TEST(ConfigLocation, TheNewerOfTheTwoFilesStaysInUse) {
+  constexpr ULONGLONG kEarly = 130000000000000000ULL;
+  constexpr ULONGLONG kLate = kEarly + 10000000ULL * 60;
+  const struct {
+    const char* name;
+    std::optional<ULONGLONG> beside;
+    ULONGLONG perUser;
+    bool perUserWanted;
+  } cases[] = {
+      {"per-user written last", kEarly, kLate, true},
+      {"per-user alone", std::nullopt, kEarly, true},
+      {"beside written last", kLate, kEarly, false},
+      {"a copy never changed since", kEarly, kEarly, false},
+  };
+  for (const auto& c : cases) {
+    TempFolder program;
+    TempFolder appData;
+    const std::string perUserFolder = appData.path() + "\\Tessaly";
+    const std::string beside = program.path() + "\\config.ini";
+    const std::string perUser = perUserFolder + "\\config.ini";
+    if (c.beside) writeConfigAt(beside, utf8ToGbk("[MAIN]\r\n屏保亮度=11\r\n"), *c.beside);
+    CreateDirectoryW(widen(perUserFolder).c_str(), nullptr);
+    writeConfigAt(perUser, utf8ToGbk("[MAIN]\r\n屏保亮度=22\r\n"), c.perUser);
+    std::string notice;
+    const std::string chosen = chooseConfigPath(program.path(), appData.path(), &notice);
+    EXPECT_EQ(chosen, c.perUserWanted ? perUser : beside) << c.name;
+    EXPECT_EQ(chosen, readableConfigPath(program.path(), appData.path())) << c.name;
+    EXPECT_EQ(notice.find(perUser) != std::string::npos, c.perUserWanted) << c.name;
+    EXPECT_EQ(fileBytes(perUser), utf8ToGbk("[MAIN]\r\n屏保亮度=22\r\n")) << c.name;
+    DeleteFileW(widen(perUser).c_str());
+    RemoveDirectoryW(widen(perUserFolder).c_str());
   }
 }
 
