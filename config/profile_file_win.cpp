@@ -219,7 +219,15 @@ constexpr std::string_view kOurKeys[] = {keys::kAutostart,
                                          keys::kNightEnd,
                                          keys::kNightBrightness,
                                          keys::kOtherMonitors,
-                                         keys::kHoldOnBattery};
+                                         keys::kHoldOnBattery,
+                                         keys::kExitSensitivity,
+                                         keys::kLeadingZero,
+                                         keys::kColourScheme,
+                                         keys::kCardColour,
+                                         keys::kDigitColour,
+                                         keys::kMainMonitor,
+                                         keys::kClockMonitors,
+                                         keys::kBlackMonitors};
 
 IniFileText decode(std::string_view bytes) {
   static const std::vector<std::string> gbk = [] {
