@@ -71,3 +71,8 @@ add_executable(tessaly_card_faces ${CMAKE_SOURCE_DIR}/tests/e2e/tools/card_faces
 target_compile_options(tessaly_card_faces PRIVATE ${TESSALY_WARNINGS})
 target_link_options(tessaly_card_faces PRIVATE -municode)
 target_link_libraries(tessaly_card_faces PRIVATE tessaly_shell)
+
+# The benches' empty full-screen window (bench/cost/bench.mjs).
+add_executable(tessaly_empty_window WIN32 ${CMAKE_SOURCE_DIR}/bench/tools/empty_window.cpp)
+target_compile_options(tessaly_empty_window PRIVATE ${TESSALY_WARNINGS})
+target_link_options(tessaly_empty_window PRIVATE -municode)
