@@ -74,3 +74,8 @@ target_link_libraries(tessaly_card_faces PRIVATE tessaly_shell)
 
 # The smoke run of the real program, the way a user drives it (tests/smoke).
 add_subdirectory(tests/smoke)
+
+# The benches' empty full-screen window (bench/cost/bench.mjs).
+add_executable(tessaly_empty_window WIN32 ${CMAKE_SOURCE_DIR}/bench/tools/empty_window.cpp)
+target_compile_options(tessaly_empty_window PRIVATE ${TESSALY_WARNINGS})
+target_link_options(tessaly_empty_window PRIVATE -municode)

@@ -99,9 +99,10 @@ void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze, std:
   }
 }
 
-void blendRow(const Image& face, int y, std::uint32_t* row) {
+// A face's row on black: a premultiplied pixel over black is the pixel itself.
+void copyRow(const Image& face, int y, std::uint32_t* row) {
   const std::uint32_t* source = &face.pixels[std::size_t(y) * face.width];
-  for (int x = 0; x < face.width; ++x) row[x] = over(source[x], row[x]);
+  std::copy(source, source + face.width, row);
 }
 
 }  // namespace
@@ -149,16 +150,15 @@ void composeCard(const Image& oldFace, const Image& newFace, const FlipFrame& fr
   rows.bottom = std::min(rows.bottom, size);
   for (int y = rows.top; y < rows.bottom; ++y) {
     std::uint32_t* row = out + std::size_t(y) * stride;
-    std::fill(row, row + newFace.width, 0u);
     if (y < half) {
-      blendRow(newFace, y, row);
+      copyRow(newFace, y, row);
       if (frame.phase == FlipFrame::Phase::kFolding && frame.oldUpper > 0) {
         blendSqueezedRow(oldFace, true, y, frame.oldUpper, row);
       }
     } else if (frame.phase == FlipFrame::Phase::kDone) {
-      blendRow(newFace, y, row);
+      copyRow(newFace, y, row);
     } else {
-      blendRow(oldFace, y, row);
+      copyRow(oldFace, y, row);
       if (frame.phase == FlipFrame::Phase::kUnfolding && frame.newLower > 0) {
         blendSqueezedRow(newFace, false, y, frame.newLower, row);
       }

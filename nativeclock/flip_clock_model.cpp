@@ -63,6 +63,20 @@ FlipFrame flipFrameAt(double elapsedMs) {
   return {FlipFrame::Phase::kUnfolding, 0, s};
 }
 
+int flipFrameCount(int size) {
+  // Each half travels size / 2 pixels in its 300 ms.
+  const int perHalf = std::clamp(size / 4, 1, 8);
+  return 2 * perHalf;
+}
+
+double nextFrameMs(double elapsedMs, int size) {
+  const int frames = flipFrameCount(size);
+  const double step = kFlipMs / frames;
+  const int done = static_cast<int>(std::floor(std::max(elapsedMs, 0.0) / step + 1e-9));
+  if (done + 1 >= frames) return kFlipMs + 1;
+  return (done + 1) * step;
+}
+
 RowSpan rowsChanged(const FlipFrame& before, const FlipFrame& after, int size) {
   const int half = size / 2;
   double upper = -1, lower = -1;  // the largest extent of a moving half, or none

@@ -61,6 +61,16 @@ struct FlipFrame {
 };
 FlipFrame flipFrameAt(double elapsedMs);
 
+// The frames a flip is drawn in on a card of `size` pixels: evenly spread
+// over its 600 ms, the last just past the end (the first frame that shows the
+// flip done), so that no timer runs on after it. About 27 a second (a half
+// moves for only 300 ms; more frames look no smoother and cost as much again),
+// fewer on a card so small that its edge would travel less than two pixels a
+// frame.
+int flipFrameCount(int size);
+// The time into a flip, in ms, at which the frame after `elapsedMs` falls due.
+double nextFrameMs(double elapsedMs, int size);
+
 // Pixel rows [top, bottom) of a card.
 struct RowSpan {
   int top = 0;

@@ -18,10 +18,21 @@ using flipclock::FlipFrame;
 
 constexpr UINT_PTR kSecondTimer = 1;
 constexpr UINT_PTR kFrameTimer = 2;
-// About 32 frames a second: two periods of the system timer's 15.6 ms on
-// Windows. Twice that rate looks little smoother on a card that moves for
-// 600 ms, and costs half as much CPU again.
-constexpr UINT kFrameMs = 30;
+// How late the system may fire each timer to wake the processor together with
+// other timers: a flip may start that much past its second, a frame that much
+// past its time (frames fall due at times counted from the flip's start, so a
+// late one does not push the next).
+constexpr ULONG kSecondSlackMs = 15;
+constexpr ULONG kFrameSlackMs = 5;
+
+// SetCoalescableTimer where the system has it (Windows 8 on), else SetTimer.
+void setTimer(HWND window, UINT_PTR id, UINT ms, ULONG slackMs) {
+  using Coalescable = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC, ULONG);
+  static const auto coalescable = reinterpret_cast<Coalescable>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetCoalescableTimer")));
+  if (coalescable && coalescable(window, id, ms, nullptr, slackMs)) return;
+  SetTimer(window, id, ms, nullptr);
+}
 
 flipclock::ClockValues valuesNow(const NativeClockLook& look) {
   SYSTEMTIME now{};
@@ -62,6 +73,7 @@ bool NativeClockView::create(HWND parent, const RECT& area, const NativeClockLoo
 void NativeClockView::destroy() {
   if (exists()) DestroyWindow(hwnd());
   cards_.clear();
+  faces_.clear();
   painter_.release();
   framesRunning_ = false;
   unseen_ = false;
@@ -93,8 +105,8 @@ void NativeClockView::setSeen(bool seen) {
     Card& card = cards_[i];
     card.model = flipclock::FlipCard(values[i]);
     card.frame = {};
-    card.shownFace = {};
-    card.nextFace = {};
+    card.shownFace.reset();
+    card.nextFace.reset();
   }
   InvalidateRect(hwnd(), nullptr, FALSE);
   scheduleTick();
@@ -148,21 +160,23 @@ void NativeClockView::layout(int width, int height) {
 }
 
 void NativeClockView::ensureFaces(Card& card) {
-  if (card.shownFace.empty()) card.shownFace = faceOf(card.model.shown(), card.box.size);
-  if (card.model.flipping() && card.nextFace.empty()) {
+  if (!card.shownFace) card.shownFace = faceOf(card.model.shown(), card.box.size);
+  if (card.model.flipping() && !card.nextFace) {
     card.nextFace = faceOf(card.model.next(), card.box.size);
   }
 }
 
-flipclock::Image NativeClockView::faceOf(const CardValue& value, int size) {
-  return painter_.face(value, size, look_.brightness, look_.twelveHour, look_.colours);
+std::shared_ptr<const flipclock::Image> NativeClockView::faceOf(const CardValue& value, int size) {
+  return faces_.face({size, look_.brightness, look_.twelveHour, look_.colours}, value, [&] {
+    return painter_.face(value, size, look_.brightness, look_.twelveHour, look_.colours);
+  });
 }
 
 void NativeClockView::scheduleTick() {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   // Just past the next whole second, so that the tick reads the new second.
-  SetTimer(hwnd(), kSecondTimer, 1000 - now.wMilliseconds + 2, nullptr);
+  setTimer(hwnd(), kSecondTimer, 1000 - now.wMilliseconds + 2, kSecondSlackMs);
 }
 
 void NativeClockView::tick() {
@@ -170,8 +184,9 @@ void NativeClockView::tick() {
   followMinute();
   const auto values = asCards(valuesNow(look_));
   const double now = nowMs();
-  // A covered view only keeps its cards' values: no frames, nothing drawn.
-  const bool hidden = coveredByOwnWindow(hwnd());
+  // A hidden or covered view only keeps its cards' values: no frames, nothing
+  // drawn.
+  const bool hidden = !IsWindowVisible(hwnd()) || coveredByOwnWindow(hwnd());
   bool started = false;
   bool minuteFlips = false;
   for (std::size_t i = 0; i < cards_.size(); ++i) {
@@ -180,17 +195,14 @@ void NativeClockView::tick() {
     if (card.model.flipping()) advance(card, now, !hidden);
     if (!card.model.update(values[i], now)) continue;
     card.frame = flipclock::flipFrameAt(0);
+    card.flipStartMs = now;
     started = true;
     if (i == 1) minuteFlips = true;
   }
   // The step goes with the minute card's flip, never on its own.
   if (minuteFlips && look_.drift) drift();
-  if (hidden) return;
-  if (started && !framesRunning_) {
-    framesRunning_ = true;
-    SetTimer(hwnd(), kFrameTimer, kFrameMs, nullptr);
-  }
-  if (started) frame();
+  if (hidden || !started) return;
+  frame();
 }
 
 bool NativeClockView::advance(Card& card, double now, bool draw) {
@@ -207,27 +219,63 @@ bool NativeClockView::advance(Card& card, double now, bool draw) {
   card.frame = next;
   if (done) {
     card.shownFace = std::move(card.nextFace);
-    card.nextFace = {};
+    card.nextFace.reset();
   }
-  if (draw && !rows.empty()) {
-    // Composed when painted: a window that nothing of shows composes nothing.
+  if (draw && !rows.empty()) drawRows(card, rows);
+  return !done;
+}
+
+void NativeClockView::drawRows(Card& card, flipclock::RowSpan rows) {
+  // Straight onto the window: through WM_PAINT each frame would cost an
+  // invalidation, a message and the update region's round trips as well (under
+  // Wine each a request to its server), for the same pixels.
+  const HDC dc = GetDC(hwnd());
+  if (!dc) {
     const RECT dirty{card.box.left, card.box.top + rows.top, card.box.left + card.box.size,
                      card.box.top + rows.bottom};
     InvalidateRect(hwnd(), &dirty, FALSE);
+    return;
   }
-  return !done;
+  composeRows(card, rows);
+  BitBlt(dc, card.box.left, card.box.top + rows.top, card.box.size, rows.bottom - rows.top,
+         card.surface.dc.get(), 0, rows.top, SRCCOPY);
+  ReleaseDC(hwnd(), dc);
+}
+
+void NativeClockView::composeRows(Card& card, flipclock::RowSpan rows) {
+  ensureFaces(card);
+  const flipclock::Image* shown = card.shownFace.get();
+  const flipclock::Image* next = card.nextFace ? card.nextFace.get() : shown;
+  if (shown && !shown->empty() && next && !next->empty()) {
+    flipclock::composeCard(*shown, *next, card.frame, rows, card.surface.bits, card.box.size);
+  }
+  GdiFlush();
 }
 
 void NativeClockView::frame() {
   const double now = nowMs();
-  bool anyFlipping = false;
   for (Card& card : cards_) {
-    if (card.model.flipping() && advance(card, now, true)) anyFlipping = true;
+    if (card.model.flipping()) advance(card, now, true);
   }
-  if (!anyFlipping) {
+  scheduleFrame(now);
+}
+
+void NativeClockView::scheduleFrame(double now) {
+  double due = -1;
+  for (const Card& card : cards_) {
+    if (!card.model.flipping()) continue;
+    const double at =
+        card.flipStartMs + flipclock::nextFrameMs(now - card.flipStartMs, card.box.size);
+    if (due < 0 || at < due) due = at;
+  }
+  if (due < 0) {
     framesRunning_ = false;
     KillTimer(hwnd(), kFrameTimer);
+    return;
   }
+  framesRunning_ = true;
+  setTimer(hwnd(), kFrameTimer, static_cast<UINT>(std::max(1.0, std::ceil(due - now))),
+           kFrameSlackMs);
 }
 
 void NativeClockView::paint() {
@@ -240,14 +288,7 @@ void NativeClockView::paint() {
                    card.box.top + card.box.size};
     RECT part{};
     if (!IntersectRect(&part, &box, &ps.rcPaint)) continue;
-    ensureFaces(card);
-    const flipclock::Image& next = card.nextFace.empty() ? card.shownFace : card.nextFace;
-    if (!card.shownFace.empty() && !next.empty()) {
-      flipclock::composeCard(card.shownFace, next, card.frame,
-                             {part.top - box.top, part.bottom - box.top}, card.surface.bits,
-                             card.box.size);
-    }
-    GdiFlush();
+    composeRows(card, {part.top - box.top, part.bottom - box.top});
     BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top,
            card.surface.dc.get(), part.left - box.left, part.top - box.top, SRCCOPY);
     ExcludeClipRect(dc, box.left, box.top, box.right, box.bottom);
@@ -277,8 +318,8 @@ void NativeClockView::followMinute() {
     // Every face is drawn again at the new brightness, a flip's included.
     look_.brightness = brightness;
     for (Card& card : cards_) {
-      card.shownFace = {};
-      card.nextFace = {};
+      card.shownFace.reset();
+      card.nextFace.reset();
     }
   }
   if (!exists()) return;

@@ -2,8 +2,9 @@
 // without a web view runtime. A child window that fills the area it is given
 // with the page's row of cards. Each card lives in an off-screen bitmap; a
 // timer at every second boundary starts the flips, and while a card flips only
-// the rows of that card that moved are composed and painted. Between flips
-// nothing is drawn.
+// the rows of that card that moved are composed and painted, in a fixed number
+// of frames per flip. Between flips, and while nothing of the view shows,
+// nothing is drawn. Faces are painted once per value and kept.
 #pragma once
 
 #include <windows.h>
@@ -11,11 +12,13 @@
 #include <array>
 #include <string>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/handles_win.h"
 #include "nativeclock/card_colours.h"
 #include "nativeclock/card_face_win.h"
+#include "nativeclock/face_cache.h"
 #include "nativeclock/flip_card_raster.h"
 #include "nativeclock/flip_clock_model.h"
 #include "nativeclock/night_dimming.h"
@@ -74,9 +77,10 @@ class NativeClockView : public Window<NativeClockView> {
   struct Card {
     flipclock::FlipCard model{{}};
     flipclock::CardBox box;
-    flipclock::FlipFrame frame;  // the frame to paint
-    flipclock::Image shownFace;  // face of model.shown()
-    flipclock::Image nextFace;   // face of model.next() while flipping
+    flipclock::FlipFrame frame;                         // the frame to paint
+    double flipStartMs = 0;                             // when the running flip began
+    std::shared_ptr<const flipclock::Image> shownFace;  // face of model.shown()
+    std::shared_ptr<const flipclock::Image> nextFace;   // face of model.next() while flipping
     DibSurface surface;
   };
 
@@ -89,12 +93,17 @@ class NativeClockView : public Window<NativeClockView> {
   void ensureFaces(Card& card);
   void tick();
   void frame();
+  // The frame timer for the next frame any flipping card needs, or none.
+  void scheduleFrame(double now);
   // Moves a flipping card to the frame at `now`; with `draw`, invalidates the
   // rows that changed. Returns whether the card still flips.
   bool advance(Card& card, double now, bool draw);
+  // Composes rows of a card into its bitmap, and with drawRows onto the window.
+  void composeRows(Card& card, flipclock::RowSpan rows);
+  void drawRows(Card& card, flipclock::RowSpan rows);
   void scheduleTick();
   void paint();
-  flipclock::Image faceOf(const flipclock::CardValue& value, int size);
+  std::shared_ptr<const flipclock::Image> faceOf(const flipclock::CardValue& value, int size);
   double nowMs() const;
   // With a new local minute: the brightness of the night or the day, and the
   // date. What changed is drawn again.
@@ -106,6 +115,9 @@ class NativeClockView : public Window<NativeClockView> {
   NativeClockLook look_;
   std::vector<Card> cards_;
   CardFacePainter painter_;
+  // Every face of a clock at 1920 x 1080 fits (84 of 576 x 576 pixels); on
+  // larger screens the values seen first are kept.
+  flipclock::FaceCache faces_{112u << 20};
   double dayBrightness_ = 1.2;  // look_.brightness as given
   int minuteOfDay_ = -1;
   std::wstring date_;  // empty without the date line

@@ -124,6 +124,31 @@ TEST(FlipTiming, CardFlipsOnChangeAndHoldsChangesDuringAFlip) {
   EXPECT_TRUE(hour.update({"12", ""}, 0));
 }
 
+TEST(FlipTiming, FramesFittedToTheFlip) {
+  // A full-size card: sixteen frames 37.5 ms apart, the last just past the
+  // end of the flip, so that it shows the flip done and the timer stops there.
+  EXPECT_EQ(flipFrameCount(576), 16);
+  const struct {
+    double elapsed;
+    double next;
+  } cases[] = {
+      {0, 37.5},          {1, 37.5},
+      {37.4, 37.5},       {37.5, 75},  // due times count from the start
+      {100, 112.5},                    // a late frame does not push the next
+      {562, 562.5},       {562.5, kFlipMs + 1},
+      {599, kFlipMs + 1},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(nextFrameMs(c.elapsed, 576), c.next, 1e-9) << c.elapsed;
+  // The frame at kFlipMs + 1 ends the flip.
+  EXPECT_EQ(flipFrameAt(nextFrameMs(599, 576)).phase, Phase::kDone);
+  // A tiny card's edge travels a few pixels: fewer frames, never none.
+  EXPECT_EQ(flipFrameCount(16), 8);
+  EXPECT_EQ(flipFrameCount(2), 2);
+  EXPECT_EQ(flipFrameCount(0), 2);
+  EXPECT_NEAR(nextFrameMs(0, 0), 300, 1e-9);
+  EXPECT_NEAR(nextFrameMs(300, 0), kFlipMs + 1, 1e-9);
+}
+
 TEST(FlipTiming, RowsThatChangeBetweenFrames) {
   const FlipFrame start = flipFrameAt(0), folding = flipFrameAt(150), unfolding = flipFrameAt(450);
   const FlipFrame middle = flipFrameAt(300), done = flipFrameAt(601);
