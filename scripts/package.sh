@@ -2,7 +2,7 @@
 # Builds the Release program and makes the two release files in dist/:
 #   Tessaly-<version>-setup.exe     the per-user setup (NSIS, 64-bit stub)
 #   Tessaly-<version>-portable.zip  tessaly.exe, edgeview.dll, Tessaly.scr, README.md and
-#                                   the pictures it shows (docs/*.png)
+#                                   the documents and pictures it links (docs/*.md, docs/*.png)
 # The version is the project's, from CMakeLists.txt.
 # Usage: scripts/package.sh   (TESSALY_BUILD_DIR picks another build folder)
 set -euo pipefail
@@ -36,9 +36,10 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/Tessaly"
 cp "$build/tessaly.exe" "$build/edgeview.dll" "$build/Tessaly.scr" "$root/README.md" "$stage/Tessaly/"
-# The README's pictures, at the relative paths its links name.
+# The README's pictures and the documents it links, at the relative paths its
+# links name, so that no link in the zip points nowhere.
 mkdir "$stage/Tessaly/docs"
-cp "$root"/docs/*.png "$stage/Tessaly/docs/"
+cp "$root"/docs/*.png "$root"/docs/*.md "$stage/Tessaly/docs/"
 rm -f "$portable"
 (cd "$stage" && zip -q -r -X "$portable" Tessaly)
 
