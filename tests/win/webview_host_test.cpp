@@ -126,6 +126,8 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
       "view 1 detect-scale 0",
       "view 1 scale 1",
       bounds(1, clock.cx, clock.cy),
+      // Every fit tells the view where its window is.
+      "view 1 parent-moved 0 0",
       "view 1 navigate " + address,
       // The backdrop's view: the window's outer size, locked down the same way.
       "view 2 created parent=TessalyBackdropWindow",
