@@ -94,6 +94,13 @@ void Application::measureMonitors() {
   monitorIds_ = monitorIdentities();
   // The system listed none: the whole screen, known by no identity.
   monitorIds_.resize(monitors_.size());
+  // What 主时钟显示器, 时钟显示器 and 黑屏显示器 name each monitor by.
+  for (std::size_t i = 0; i < monitors_.size(); ++i) {
+    const Rect& r = monitors_[i].rect;
+    logLine("monitor " + std::to_string(i + 1) + " at " + std::to_string(r.left) + "," +
+            std::to_string(r.top) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+            (monitors_[i].primary ? " primary" : "") + ": identity " + monitorIds_[i]);
+  }
 }
 
 MonitorPlan Application::monitorPlan() const {

@@ -21,6 +21,7 @@ void BackdropWindows::rebuild(const std::vector<BackdropPlace>& places, bool sho
     BackdropWindow* made = add(created);
     if (!made) continue;  // that monitor goes without, as at start-up
     made->setBlack(place.black);
+    made->showLoading(!place.black);  // no clock comes to a black one
     made->applyLayout(place.rect);
     if (shown) {
       SetWindowPos(made->hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
