@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { startDisplay, Session, waitFor, haveBuild, root } from './lib/harness.mjs';
+import { startDisplay, Session, waitFor, haveBuild, root, buildDir } from './lib/harness.mjs';
 import { clockWindows, brightness } from './lib/clock_screen.mjs';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
@@ -25,7 +25,7 @@ const rect = (info) => ({ x: info.x, y: info.y, width: info.width, height: info.
 test('roles from config.ini: ClockWindow on the chosen monitor, the primary a copy, the black one black',
   { skip: !haveBuild() }, async () => {
     const [first, second, third] = display.monitors;
-    const s = await Session.start(display, { launch: false });
+    const s = await Session.start(display, { launch: false, extraFiles: ['Tessaly.scr'] });
     try {
       const logFile = path.join(s.programDir, 'tessaly.log');
       const readLog = () => (fs.existsSync(logFile) ? fs.readFileSync(logFile, 'utf8') : '');
@@ -66,6 +66,21 @@ test('roles from config.ini: ClockWindow on the chosen monitor, the primary a co
       await s.screenshot(shot);
       await run('convert', [shot, '-resize', '25%', '-strip', '-colors', '64', path.join(root, 'docs/monitor-roles.png')]);
       assert.equal(await brightness(s, third), 0, 'the third monitor black');
+
+      // Tessaly.scr /s reads the same roles: a window on every monitor, the
+      // third one black.
+      if (!fs.existsSync(path.join(buildDir, 'Tessaly.scr'))) return;
+      await s.wine(['taskkill', '/f', '/im', 'tessaly.exe']);
+      await s.launch('Tessaly.scr', ['/s']);
+      const covered = await waitFor(async () => {
+        const found = await s.findWindows('^tessaly-screensaver$');
+        if (found.length < 3) return null;
+        return (await Promise.all(found.map((id) => s.windowInfo(id)))).map(rect).sort((a, b) => a.x - b.x);
+      }, { what: 'a screensaver window on each monitor', timeout: 30000 });
+      assert.deepEqual(covered, display.monitors);
+      await waitFor(async () => await brightness(s, first) > 0.02 && await brightness(s, second) > 0.02,
+        { what: 'the screensaver\'s clock on the first and second monitors', timeout: 30000 });
+      assert.equal(await brightness(s, third), 0, 'the screensaver leaves the third monitor black');
     } finally {
       await s.close();
     }
