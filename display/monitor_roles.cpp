@@ -89,6 +89,14 @@ MonitorPlan planMonitors(const std::vector<std::string>& identities, std::size_t
   return plan;
 }
 
+void setMonitorRole(AppSettings& settings, const std::string& identity, MonitorRole role) {
+  if (identity.empty()) return;
+  auto& into = role == MonitorRole::kBlack ? settings.blackMonitors : settings.clockMonitors;
+  auto& outOf = role == MonitorRole::kBlack ? settings.clockMonitors : settings.blackMonitors;
+  std::erase(outOf, identity);
+  if (!contains(into, identity)) into.push_back(identity);
+}
+
 std::vector<BackdropPlace> backdropPlaces(const std::vector<Rect>& monitors,
                                           const MonitorPlan& plan, bool othersBlack) {
   std::vector<BackdropPlace> places;

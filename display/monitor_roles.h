@@ -43,6 +43,11 @@ struct MonitorPlan {
 MonitorPlan planMonitors(const std::vector<std::string>& identities, std::size_t primary,
                          const AppSettings& settings);
 
+// The monitor `identity` given `role` of its own, as the 显示 tab sets it: in
+// one of 时钟显示器 and 黑屏显示器 and out of the other. An empty identity
+// (a monitor Windows named not at all) changes nothing.
+void setMonitorRole(AppSettings& settings, const std::string& identity, MonitorRole role);
+
 // A backdrop: a full-screen window on a monitor other than the main one,
 // black or carrying a copy of the clock.
 struct BackdropPlace {

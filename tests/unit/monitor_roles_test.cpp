@@ -169,6 +169,36 @@ TEST(MonitorPlan, BackdropsOnEveryMonitorButTheMain) {
   }
 }
 
+// A role set in the tab moves the monitor from one list to the other, once,
+// and leaves every other monitor where it was.
+TEST(MonitorPlan, ARoleOfItsOwnMovesTheMonitorBetweenTheLists) {
+  const struct {
+    const char* name;
+    std::vector<std::string> clock, black;
+    std::string identity;
+    R role;
+    std::vector<std::string> expectedClock, expectedBlack;
+  } cases[] = {
+      {"a new monitor made black", {"A"}, {}, "B", R::kBlack, {"A"}, {"B"}},
+      {"black to clock", {"A"}, {"B", "C"}, "B", R::kClock, {"A", "B"}, {"C"}},
+      {"already there: not twice", {"A"}, {}, "A", R::kClock, {"A"}, {}},
+      {"no identity: nothing", {"A"}, {"B"}, "", R::kBlack, {"A"}, {"B"}},
+  };
+  for (const auto& c : cases) {
+    AppSettings settings;
+    settings.clockMonitors = c.clock;
+    settings.blackMonitors = c.black;
+    setMonitorRole(settings, c.identity, c.role);
+    EXPECT_EQ(settings.clockMonitors, c.expectedClock) << c.name;
+    EXPECT_EQ(settings.blackMonitors, c.expectedBlack) << c.name;
+    // The plan then gives the monitor that role.
+    if (!c.identity.empty()) {
+      const MonitorPlan plan = planMonitors({"P", c.identity}, 0, settings);
+      EXPECT_EQ(plan.roles[1], c.role) << c.name;
+    }
+  }
+}
+
 TEST(MonitorList, SplitAndJoin) {
   EXPECT_EQ(splitMonitorList(""), std::vector<std::string>{});
   EXPECT_EQ(splitMonitorList("A|B"), (std::vector<std::string>{"A", "B"}));
