@@ -10,6 +10,14 @@
 
 namespace tessaly {
 
+namespace {
+std::vector<Rect> rectsOf(const std::vector<Monitor>& monitors) {
+  std::vector<Rect> rects;
+  for (const Monitor& monitor : monitors) rects.push_back(monitor.rect);
+  return rects;
+}
+}  // namespace
+
 Application::Application() = default;
 
 Application::~Application() {
@@ -31,8 +39,10 @@ void Application::startUp() {
   // would otherwise open beneath a backdrop maximised over the primary, a
   // black screen that nothing leaves.
   webViewHost_.loadComponent();
-  monitors_ = monitorList();
-  // A monitor whose backdrop can't be created goes without; the others still
+  measureMonitors();
+  // Placed for the primary as the main monitor: the settings, and with them
+  // the roles, are read as ClockWindow is made, which places them anew when
+  // they say otherwise. A monitor whose backdrop can't be created goes without; the others still
   // show the clock.
   for (const Rect& placement : backdropPlacements(nonPrimaryRects(monitors_))) {
     BackdropWindow* backdrop = backdropWindows_.add([this](BackdropWindow& made) {
@@ -69,6 +79,7 @@ void Application::layoutBackdropWindow(BackdropWindow& backdrop) {
   // Handled when messages are next processed, after the move to its monitor.
   PostMessageW(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
   // The primary's size, in the window's own pixels, until it is moved.
+  if (monitors_.empty()) measureMonitors();
   const Rect& primary = monitors_[primaryIndex(monitors_)].rect;
   backdrop.applyLayout(Rect{0, 0, primary.width, primary.height});
 }
@@ -78,11 +89,41 @@ void Application::followBackdrop(BackdropWindow& backdrop) {
   backdrop.onDpiChanged([this] { webViewHost_.followDpi(); });
 }
 
+void Application::measureMonitors() {
+  monitors_ = monitorList();
+  monitorIds_ = monitorIdentities();
+  // The system listed none: the whole screen, known by no identity.
+  monitorIds_.resize(monitors_.size());
+  // What 主时钟显示器, 时钟显示器 and 黑屏显示器 name each monitor by.
+  for (std::size_t i = 0; i < monitors_.size(); ++i) {
+    const Rect& r = monitors_[i].rect;
+    logLine("monitor " + std::to_string(i + 1) + " at " + std::to_string(r.left) + "," +
+            std::to_string(r.top) + " " + std::to_string(r.width) + "x" + std::to_string(r.height) +
+            (monitors_[i].primary ? " primary" : "") + ": identity " + monitorIds_[i]);
+  }
+}
+
+MonitorPlan Application::monitorPlan() const {
+  return planMonitors(monitorIds_, primaryIndex(monitors_), state_.settings);
+}
+
+Application::PlacedRoles Application::rolesInSettings() const {
+  const AppSettings& s = state_.settings;
+  return {s.mainMonitor, s.clockMonitors, s.blackMonitors, s.otherMonitorsBlack};
+}
+
+void Application::followMonitorRoles() {
+  if (rolesInSettings() == placedRoles_) return;
+  logLine("monitor roles changed: the windows are placed anew");
+  rebuildDisplays(false, true);
+}
+
 void Application::layoutClockWindow() {
-  if (monitors_.empty()) monitors_ = monitorList();
-  // The primary monitor's own rectangle, whatever its place in the list and
-  // whatever the other monitors measure.
-  clockWindow_.applyLayout(layoutClock(monitors_[primaryIndex(monitors_)],
+  if (monitors_.empty()) measureMonitors();
+  // The main monitor's own rectangle (the primary unless 主时钟显示器 names
+  // another one that is there), whatever its place in the list and whatever
+  // the other monitors measure.
+  clockWindow_.applyLayout(layoutClock(monitors_[monitorPlan().main],
                                        ClockWindow::kLoadingLabelSize,
                                        ClockWindow::kCloseButtonSize, ClockWindow::kHintLabelSize));
 }
@@ -177,6 +218,21 @@ void Application::clockWindowCreated() {
   applyDefaults();
   loadSettingsAtStart(profileFile_, store_, state_.settings);
   patchClockPage(state_.settings);
+  placedRoles_ = rolesInSettings();
+  if (monitorPlan().main != primaryIndex(monitors_)) {
+    // The main clock on another monitor: every window goes where the plan
+    // puts it, the primary getting a backdrop of its own.
+    rebuildDisplays(true, true);
+  } else {
+    // Placed as at start-up, one backdrop per further monitor in list order
+    // (one fewer where a window failed, the rest keep their colour).
+    const std::vector<BackdropPlace> places =
+        backdropPlaces(rectsOf(monitors_), monitorPlan(), state_.settings.otherMonitorsBlack);
+    std::size_t i = 0;
+    for (BackdropWindow& backdrop : backdropWindows_) {
+      if (i < places.size()) backdrop.setBlack(places[i++].black);
+    }
+  }
   tray_.addIcon(clockWindow_.hwnd());
   screensaver_.start();  // hotkey, hooks, first cursor reference
   presenceWatch_.start(clockWindow_.hwnd());
@@ -197,6 +253,7 @@ void Application::monitorTick() {
     store_.loadOrCreate(state_.settings);
     patchClockPage(state_.settings);
   }
+  if (!state_.screensaverActive) followMonitorRoles();
   screensaver_.control().tick();
   if (state_.screensaverActive) webViewHost_.hideCoveredViews();
 }
@@ -219,13 +276,14 @@ void Application::clockWindowDestroying() {
 }
 
 void Application::rebuildDisplays(bool shown, bool enabled) {
-  monitors_ = monitorList();
+  measureMonitors();
+  placedRoles_ = rolesInSettings();
   layoutClockWindow();
-  std::vector<Rect> placements = nonPrimaryRects(monitors_);
-  // One monitor: the backdrop lies behind ClockWindow, on the primary.
-  if (placements.empty()) placements.push_back(monitors_[primaryIndex(monitors_)].rect);
-  backdropWindows_.rebuild(placements, shown,
-                           [this](BackdropWindow& made) { followBackdrop(made); });
+  // One backdrop per monitor but the main one; with one monitor, a backdrop
+  // behind ClockWindow.
+  backdropWindows_.rebuild(
+      backdropPlaces(rectsOf(monitors_), monitorPlan(), state_.settings.otherMonitorsBlack), shown,
+      [this](BackdropWindow& made) { followBackdrop(made); });
   if (!enabled) {
     for (const BackdropWindow& backdrop : backdropWindows_) EnableWindow(backdrop.hwnd(), FALSE);
   }

@@ -15,6 +15,7 @@
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
 #include "display/display_win.h"
+#include "display/monitor_roles.h"
 #include "gate/password_window_win.h"
 #include "screensaver/presence_watch_win.h"
 #include "screensaver/screensaver_win.h"
@@ -99,6 +100,22 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   void rebuildDisplays(bool shown, bool enabled) override;
   void layoutClockWindow();
   void applyDefaults();
+  // The monitors and their identities measured anew.
+  void measureMonitors();
+  // Which monitor carries ClockWindow and the role of each other one, from
+  // the monitors as last measured and the settings.
+  MonitorPlan monitorPlan() const;
+  // The settings' monitor roles as last placed, to notice a change.
+  struct PlacedRoles {
+    std::string main;
+    std::vector<std::string> clock, black;
+    bool othersBlack = false;
+    bool operator==(const PlacedRoles&) const = default;
+  };
+  PlacedRoles rolesInSettings() const;
+  // The roles changed while the clock is down (the 显示 tab, config.ini
+  // edited): the windows are placed anew, hidden, for the next entry.
+  void followMonitorRoles();
 
   AppState state_;
   SingleInstance singleInstance_;
@@ -107,6 +124,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   SettingsStore store_{profileFile_, vault_};
   // The monitors as last measured.
   std::vector<Monitor> monitors_;
+  // Each one's identity, in the same order.
+  std::vector<std::string> monitorIds_;
+  PlacedRoles placedRoles_;
   BackdropWindows backdropWindows_;
   // Before ClockWindow, whose destruction still reaches it.
   Screensaver screensaver_{state_.settings, state_, store_, clockWindow_, backdropWindows_, *this};

@@ -99,7 +99,11 @@ void WebViewHost::createWebViews() {
   clockNativeClock_.destroy();
   backdropNativeClocks_.clear();
   std::vector<std::string> viewNames{pageViewName(0)};
-  if (!settings_.otherMonitorsBlack) {
+  bool anyBackdropClock = false;
+  for (const BackdropWindow& backdrop : backdropWindows_) anyBackdropClock |= !backdrop.black();
+  if (anyBackdropClock) {
+    // Named by place; a black one among them is never navigated, so never
+    // watched.
     for (std::size_t i = 1; i <= backdropWindows_.size(); ++i) {
       viewNames.push_back(pageViewName(static_cast<int>(i)));
     }
@@ -130,16 +134,16 @@ void WebViewHost::createWebViews() {
   }
 
   // Each backdrop's view replaces the one it had; the window's outer size.
-  // With 其他显示器=黑屏 the backdrops stay plain black: no view, so no browser
-  // process and no drawing for the other monitors.
+  // A black one (黑屏) stays plain black: no view, so no browser process and
+  // no drawing for that monitor.
   backdropWebViews_.resize(backdropWindows_.size());
-  if (settings_.otherMonitorsBlack) {
-    for (WebViewRef& view : backdropWebViews_) view = WebViewRef{};
-    return;
-  }
   const std::string address = pageAddressOf(clockPagePath());
   auto view = backdropWebViews_.begin();
   for (const BackdropWindow& backdrop : backdropWindows_) {
+    if (backdrop.black()) {
+      *view++ = WebViewRef{};
+      continue;
+    }
     RECT outer{};
     GetWindowRect(backdrop.hwnd(), &outer);
     creation = {backdrop.hwnd(),          0, 0,           outer.right - outer.left,
@@ -282,9 +286,11 @@ void WebViewHost::showNativeClocks() {
   clockNativeClock_.create(clockWindow_.hwnd(), client, look);
   backdropNativeClocks_.clear();
   for (const BackdropWindow& backdrop : backdropWindows_) {
-    if (settings_.otherMonitorsBlack) break;  // plain black backdrops, nothing drawn
+    // One per backdrop, in their order; a black one's draws nothing.
+    NativeClockView& clock = backdropNativeClocks_.emplace_back();
+    if (backdrop.black()) continue;
     GetClientRect(backdrop.hwnd(), &client);
-    backdropNativeClocks_.emplace_back().create(backdrop.hwnd(), client, look);
+    clock.create(backdrop.hwnd(), client, look);
   }
   if (!seen_) {
     clockNativeClock_.setSeen(false);

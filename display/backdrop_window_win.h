@@ -39,6 +39,9 @@ class BackdropWindow : public Window<BackdropWindow> {
   // the window is made.
   void showLoading(bool shown);
   bool loadingShown() const;
+  // Plain black by the monitor's role (黑屏): no clock, no "Loading".
+  void setBlack(bool black) { black_ = black; }
+  bool black() const { return black_; }
 
   LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -50,6 +53,7 @@ class BackdropWindow : public Window<BackdropWindow> {
   void fitLabel(int dpi);
   HWND loadingLabel_ = nullptr;
   int dpi_ = 0;  // 0: font not made yet
+  bool black_ = false;
   UniqueFont loadingFont_;
 };
 

@@ -14,13 +14,15 @@ BackdropWindow* BackdropWindows::add(Created created) {
   return nullptr;
 }
 
-void BackdropWindows::rebuild(const std::vector<Rect>& placements, bool shown,
+void BackdropWindows::rebuild(const std::vector<BackdropPlace>& places, bool shown,
                               const Created& created) {
   windows_.clear();
-  for (const Rect& placement : placements) {
+  for (const BackdropPlace& place : places) {
     BackdropWindow* made = add(created);
     if (!made) continue;  // that monitor goes without, as at start-up
-    made->applyLayout(placement);
+    made->setBlack(place.black);
+    made->showLoading(!place.black);  // no clock comes to a black one
+    made->applyLayout(place.rect);
     if (shown) {
       SetWindowPos(made->hwnd(), HWND_TOPMOST, 0, 0, 0, 0,
                    SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);

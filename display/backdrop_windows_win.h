@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "display/backdrop_window_win.h"
+#include "display/monitor_roles.h"
 
 namespace tessaly {
 
@@ -23,9 +24,9 @@ class BackdropWindows {
   // as it was.
   BackdropWindow* add(Created created);
   // The monitors changed: every backdrop is replaced by one on each of
-  // `placements` (screen rectangles), shown topmost when `shown` and hidden
-  // otherwise. The old windows, and whatever they hold, go first.
-  void rebuild(const std::vector<Rect>& placements, bool shown, const Created& created);
+  // `places` (screen rectangles, black or not), shown topmost when `shown`
+  // and hidden otherwise. The old windows, and whatever they hold, go first.
+  void rebuild(const std::vector<BackdropPlace>& places, bool shown, const Created& created);
 
   std::size_t size() const { return windows_.size(); }
   bool empty() const { return windows_.empty(); }

@@ -89,4 +89,26 @@ MonitorPlan planMonitors(const std::vector<std::string>& identities, std::size_t
   return plan;
 }
 
+void setMonitorRole(AppSettings& settings, const std::string& identity, MonitorRole role) {
+  if (identity.empty()) return;
+  auto& into = role == MonitorRole::kBlack ? settings.blackMonitors : settings.clockMonitors;
+  auto& outOf = role == MonitorRole::kBlack ? settings.clockMonitors : settings.blackMonitors;
+  std::erase(outOf, identity);
+  if (!contains(into, identity)) into.push_back(identity);
+}
+
+std::vector<BackdropPlace> backdropPlaces(const std::vector<Rect>& monitors,
+                                          const MonitorPlan& plan, bool othersBlack) {
+  std::vector<BackdropPlace> places;
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    if (i == plan.main) continue;
+    const bool black = i < plan.roles.size() ? plan.roles[i] == MonitorRole::kBlack : othersBlack;
+    places.push_back({monitors[i], black});
+  }
+  if (places.empty()) {
+    places.push_back({plan.main < monitors.size() ? monitors[plan.main] : Rect{}, othersBlack});
+  }
+  return places;
+}
+
 }  // namespace tessaly

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/rect.h"
 #include "config/settings.h"
 
 namespace tessaly {
@@ -41,5 +42,24 @@ struct MonitorPlan {
 // black one is a black window, never left bare, with a password or without.
 MonitorPlan planMonitors(const std::vector<std::string>& identities, std::size_t primary,
                          const AppSettings& settings);
+
+// The monitor `identity` given `role` of its own, as the 显示 tab sets it: in
+// one of 时钟显示器 and 黑屏显示器 and out of the other. An empty identity
+// (a monitor Windows named not at all) changes nothing.
+void setMonitorRole(AppSettings& settings, const std::string& identity, MonitorRole role);
+
+// A backdrop: a full-screen window on a monitor other than the main one,
+// black or carrying a copy of the clock.
+struct BackdropPlace {
+  Rect rect;
+  bool black = false;
+};
+
+// The backdrops for `plan` over the monitors' rectangles (in the same order):
+// one on each monitor but the main one, in list order, as its role says. With
+// no other monitor there is still one, behind ClockWindow on the main monitor,
+// black as 其他显示器 says (the monitor shows ClockWindow either way).
+std::vector<BackdropPlace> backdropPlaces(const std::vector<Rect>& monitors,
+                                          const MonitorPlan& plan, bool othersBlack);
 
 }  // namespace tessaly

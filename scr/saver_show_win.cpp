@@ -9,6 +9,7 @@
 #include "config/settings_store.h"
 #include "base/dpi_win.h"
 #include "display/display_win.h"
+#include "display/monitor_roles.h"
 #include "base/log_win.h"
 #include "base/pump_win.h"
 #include "base/text_win.h"
@@ -59,7 +60,9 @@ int SaverShow::run() {
   if (GetCursorPos(&cursor)) gate_.setReference(cursor.x, cursor.y);
   createWindows();
   if (!createWebViews()) {
-    for (auto& window : windows_) window->showClockFace();
+    for (std::size_t i = 0; i < windows_.size(); ++i) {
+      if (!black_[i]) windows_[i]->showClockFace();
+    }
   }
   setCursorVisible(false);
 
@@ -78,13 +81,20 @@ int SaverShow::run() {
 }
 
 void SaverShow::createWindows() {
+  // The roles the tray program gives the monitors: the main clock where
+  // 主时钟显示器 says, a black window where the monitor's role is 黑屏.
+  const std::vector<Monitor> monitors = monitorList();
+  std::vector<std::string> identities = monitorIdentities();
+  identities.resize(monitors.size());
+  const MonitorPlan plan = planMonitors(identities, primaryIndex(monitors), settings_);
   int backdrops = 0;
-  for (const Monitor& monitor : monitorList()) {
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
     SaverWindow::Events& events = *this;
     auto window = std::make_unique<SaverWindow>(events, settings_);
-    if (!window->create(monitor.rect)) continue;
+    if (!window->create(monitors[i].rect)) continue;
     windows_.push_back(std::move(window));
-    viewNames_.push_back(pageViewName(monitor.primary ? 0 : ++backdrops));
+    viewNames_.push_back(pageViewName(i == plan.main ? 0 : ++backdrops));
+    black_.push_back(i < plan.roles.size() && plan.roles[i] == MonitorRole::kBlack);
   }
   if (!windows_.empty()) SetForegroundWindow(windows_.front()->hwnd());
 }
@@ -115,6 +125,7 @@ bool SaverShow::createWebViews() {
   const std::string address = pageAddressOf(clockPagePath());
   views_.resize(windows_.size());
   for (std::size_t i = 0; i < windows_.size(); ++i) {
+    if (black_[i]) continue;  // 黑屏: the window's own black, nothing drawn
     SaverWindow* window = windows_[i].get();
     RECT client{};
     GetClientRect(window->hwnd(), &client);

@@ -52,9 +52,11 @@ class SaverShow final : private SaverWindow::Events {
   SaverInputGate gate_;
   bool ending_ = false;
   std::vector<std::unique_ptr<SaverWindow>> windows_;
-  // As the tray program names its views: "clock" on the primary monitor,
+  // As the tray program names its views: "clock" on the main monitor,
   // "backdrop N" on the others; one per window.
   std::vector<std::string> viewNames_;
+  // One per window: 黑屏, plain black with neither page nor drawn clock.
+  std::vector<bool> black_;
   // The handler outlives the views made with it; the views go before their
   // windows.
   struct Handler : edgeview_Handler {

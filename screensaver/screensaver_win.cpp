@@ -84,8 +84,8 @@ void Screensaver::showClockWindow(bool show) {
 
 void Screensaver::showBackdropWindows(bool show) {
   for (BackdropWindow& backdrop : backdropWindows_) {
-    // With 其他显示器=黑屏 no clock comes to the other monitors: plain black.
-    if (show) backdrop.showLoading(!settings_.otherMonitorsBlack);
+    // A black monitor (黑屏) gets no clock: plain black.
+    if (show) backdrop.showLoading(!backdrop.black());
     ShowWindow(backdrop.hwnd(), show ? SW_SHOW : SW_HIDE);
   }
 }

@@ -131,6 +131,74 @@ TEST(MonitorPlan, RolesFollowTheMonitorNotItsPlace) {
   }
 }
 
+// The main clock away from the primary: the primary gets a backdrop of its
+// own, with the role the plan gives it; one monitor keeps the one backdrop
+// behind ClockWindow.
+TEST(MonitorPlan, BackdropsOnEveryMonitorButTheMain) {
+  const std::vector<Rect> three{{0, 0, 800, 600}, {800, 0, 1024, 768}, {-640, 0, 640, 480}};
+  const struct {
+    const char* name;
+    std::vector<Rect> monitors;
+    MonitorPlan plan;
+    bool othersBlack;
+    std::vector<BackdropPlace> expected;
+  } cases[] = {
+      {"main on the second: the primary is a backdrop",
+       three,
+       {1, {R::kClock, R::kClock, R::kBlack}},
+       false,
+       {{three[0], false}, {three[2], true}}},
+      {"main on the primary",
+       three,
+       {0, {R::kClock, R::kBlack, R::kClock}},
+       true,
+       {{three[1], true}, {three[2], false}}},
+      {"one monitor: behind ClockWindow, as 其他显示器 says",
+       {three[0]},
+       {0, {R::kClock}},
+       true,
+       {{three[0], true}}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<BackdropPlace> places = backdropPlaces(c.monitors, c.plan, c.othersBlack);
+    ASSERT_EQ(places.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].rect, c.expected[i].rect) << c.name << " #" << i;
+      EXPECT_EQ(places[i].black, c.expected[i].black) << c.name << " #" << i;
+    }
+  }
+}
+
+// A role set in the tab moves the monitor from one list to the other, once,
+// and leaves every other monitor where it was.
+TEST(MonitorPlan, ARoleOfItsOwnMovesTheMonitorBetweenTheLists) {
+  const struct {
+    const char* name;
+    std::vector<std::string> clock, black;
+    std::string identity;
+    R role;
+    std::vector<std::string> expectedClock, expectedBlack;
+  } cases[] = {
+      {"a new monitor made black", {"A"}, {}, "B", R::kBlack, {"A"}, {"B"}},
+      {"black to clock", {"A"}, {"B", "C"}, "B", R::kClock, {"A", "B"}, {"C"}},
+      {"already there: not twice", {"A"}, {}, "A", R::kClock, {"A"}, {}},
+      {"no identity: nothing", {"A"}, {"B"}, "", R::kBlack, {"A"}, {"B"}},
+  };
+  for (const auto& c : cases) {
+    AppSettings settings;
+    settings.clockMonitors = c.clock;
+    settings.blackMonitors = c.black;
+    setMonitorRole(settings, c.identity, c.role);
+    EXPECT_EQ(settings.clockMonitors, c.expectedClock) << c.name;
+    EXPECT_EQ(settings.blackMonitors, c.expectedBlack) << c.name;
+    // The plan then gives the monitor that role.
+    if (!c.identity.empty()) {
+      const MonitorPlan plan = planMonitors({"P", c.identity}, 0, settings);
+      EXPECT_EQ(plan.roles[1], c.role) << c.name;
+    }
+  }
+}
+
 TEST(MonitorList, SplitAndJoin) {
   EXPECT_EQ(splitMonitorList(""), std::vector<std::string>{});
   EXPECT_EQ(splitMonitorList("A|B"), (std::vector<std::string>{"A", "B"}));

@@ -41,14 +41,14 @@ TEST(BackdropWindows, ARebuildPutsOneWindowOnEachMonitorOfTheNewList) {
   const Rect left{-1920, -200, 1920, 1080};
   const struct {
     const char* name;
-    std::vector<Rect> placements;
+    std::vector<BackdropPlace> placements;
     bool shown;
   } steps[] = {
-      {"a monitor to the right", {right}, true},
-      {"one more, below", {right, below}, true},
-      {"one fewer", {below}, true},
-      {"moved to the left, while the clock is down", {left}, false},
-      {"back to two", {left, right}, false},
+      {"a monitor to the right", {{right, false}}, true},
+      {"one more, below, black", {{right, false}, {below, true}}, true},
+      {"one fewer", {{below, true}}, true},
+      {"moved to the left, while the clock is down", {{left, false}}, false},
+      {"back to two", {{left, true}, {right, false}}, false},
   };
   int sized = 0;
   const auto created = [&sized](BackdropWindow& window) { window.onSized([&sized] { ++sized; }); };
@@ -65,7 +65,9 @@ TEST(BackdropWindows, ARebuildPutsOneWindowOnEachMonitorOfTheNewList) {
     for (const BackdropWindow& backdrop : backdrops) {
       RECT r{};
       GetWindowRect(backdrop.hwnd(), &r);
-      EXPECT_EQ((Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), *placement);
+      EXPECT_EQ((Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}), placement->rect);
+      // Its role goes with it: the web view host and the entry read it.
+      EXPECT_EQ(backdrop.black(), placement->black);
       EXPECT_EQ(IsWindowVisible(backdrop.hwnd()) != FALSE, step.shown);
       if (step.shown) {
         EXPECT_NE(GetWindowLongPtrW(backdrop.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);

@@ -446,8 +446,11 @@ TEST_F(HostTest, WithoutAnEnvironmentBothWindowsGetTheDrawnClockUntilLeaving) {
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
-TEST_F(HostTest, WithOtherMonitorsBlackTheBackdropsGetNeitherAViewNorADrawnClock) {
-  settings_.otherMonitorsBlack = true;
+TEST_F(HostTest, ABlackBackdropGetsNeitherAViewNorADrawnClock) {
+  // The first backdrop 黑屏, a second one with the clock.
+  backdrops_.begin()->setBlack(true);
+  BackdropWindow* second = backdrops_.add(nullptr);
+  ASSERT_NE(second, nullptr);
   for (const bool runtime : {false, true}) {
     SCOPED_TRACE(runtime ? "with a runtime" : "drawn clock");
     if (runtime) runtime_.install();
@@ -455,14 +458,16 @@ TEST_F(HostTest, WithOtherMonitorsBlackTheBackdropsGetNeitherAViewNorADrawnClock
     ASSERT_TRUE(clockWindow_.exists());
     EXPECT_EQ(host_.clockWebView().empty(), !runtime);
     EXPECT_EQ(drawnClock(clockWindow_.hwnd()) != nullptr, !runtime);
-    for (const WebViewRef& view : host_.backdropWebViews()) EXPECT_TRUE(view.empty());
     EXPECT_EQ(testing::fakeViewWindow(firstBackdrop()), nullptr);
     EXPECT_EQ(drawnClock(firstBackdrop()), nullptr);
+    // The other keeps its clock, page or drawn.
+    EXPECT_EQ(testing::fakeViewWindow(second->hwnd()) != nullptr, runtime);
+    EXPECT_EQ(drawnClock(second->hwnd()) != nullptr, !runtime);
     EXPECT_TRUE(state_.pageLoaded);
     host_.endWebViews();
   }
-  // Only the clock's view was ever made.
-  EXPECT_FALSE(runtime_.has("view 2 created parent=TessalyBackdropWindow"));
+  // The black one never had a view: the clock's and the second backdrop's.
+  EXPECT_FALSE(runtime_.has("view 3 created parent=TessalyBackdropWindow"));
   EXPECT_EQ(runtime_.misuse(), std::vector<std::string>{});
 }
 
