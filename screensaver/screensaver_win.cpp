@@ -34,7 +34,7 @@ Screensaver::Screensaver(AppSettings& settings, ScreensaverFlags& flags, Setting
       clockWindow_(clockWindow),
       backdropWindows_(backdropWindows),
       host_(host),
-      control_(settings, flags, store, *this) {}
+      control_(settings, flags, store, ScreensaverSteps{*this, *this, *this, *this, *this}) {}
 
 Screensaver::~Screensaver() {
   if (current_ == this) current_ = nullptr;
