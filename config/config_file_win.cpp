@@ -239,8 +239,8 @@ IniFileText decode(std::string_view bytes) {
   return decodeIniFile(bytes, keys::kSection, IniKeySpellings{kOurKeys, gbkViews});
 }
 
-// A UTF-8 text in the file's encoding, and back: only code page 936 files
-// differ; a UTF-16 file's text is UTF-8 here.
+// A UTF-8 text in the file's encoding, and back: code page 936 files are
+// converted; UTF-8 ones, and UTF-16 ones (whose text is UTF-8 here), are not.
 std::string toFile(std::string_view utf8, IniEncoding encoding) {
   return encoding == IniEncoding::Gbk ? utf8ToGbk(utf8) : std::string(utf8);
 }
@@ -502,7 +502,7 @@ std::string ConfigFile::read(std::string_view key, std::string_view fallback) {
   const IniText text(std::move(file.text));
   auto value = text.get(toFile(keys::kSection, file.encoding), toFile(key, file.encoding));
   if (!value) return std::string(fallback);
-  // Cut where the profile functions' buffer would.
+  // Cut at kMaxValueBytes, as Windows' own profile functions would.
   if (value->size() > kMaxValueBytes) value->resize(kMaxValueBytes);
   return fromFile(*value, file.encoding);
 }

@@ -1,4 +1,5 @@
-// config.ini through the profile functions, and the data-protection service.
+// config.ini, read and written by the program itself in the encoding it came
+// in, and the data-protection service.
 #pragma once
 
 #include <memory>

@@ -1,4 +1,4 @@
-// config.ini through the real profile functions and the data-protection service.
+// config.ini through the real ConfigFile and the data-protection service.
 #include <gtest/gtest.h>
 #include <windows.h>
 
