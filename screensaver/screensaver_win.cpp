@@ -313,8 +313,8 @@ void Screensaver::lockRefused() {
   if (refusalLogged_) return;
   refusalLogged_ = true;
   logLine(
-      "Windows refused to lock (locking may be turned off by policy); the clock stays up and "
-      "every key and click is kept back until the session is locked and unlocked.");
+      "gate: Windows refused to lock (locking may be turned off by policy); the clock stays up "
+      "and every key and click is kept back until the session is locked and unlocked");
 }
 
 void Screensaver::unsealGate() {
