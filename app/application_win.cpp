@@ -216,7 +216,7 @@ void Application::askPassword(const std::function<void()>& accepted,
 void Application::clockWindowCreated() {
   layoutClockWindow();
   applyDefaults();
-  loadSettingsAtStart(profileFile_, store_, state_.settings);
+  loadSettingsAtStart(configFile_, store_, state_.settings);
   patchClockPage(state_.settings);
   placedRoles_ = rolesInSettings();
   if (monitorPlan().main != primaryIndex(monitors_)) {
@@ -248,7 +248,7 @@ void Application::monitorTick() {
   // What Tessaly.scr /c (or an editor) changed in config.ini counts at once:
   // its time stamp is looked at every tick, which costs two attribute reads
   // and needs nothing from the other run.
-  if (profileFile_.changedOnDisk() && profileFile_.exists()) {
+  if (configFile_.changedOnDisk() && configFile_.exists()) {
     logLine("config.ini changed on disk: settings read again");
     store_.loadOrCreate(state_.settings);
     patchClockPage(state_.settings);

@@ -10,7 +10,7 @@
 #include "app/display_change_win.h"
 #include "app/single_instance_win.h"
 #include "clock/webview_host_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "config/settings_store.h"
 #include "display/backdrop_windows_win.h"
 #include "display/clock_window_win.h"
@@ -119,9 +119,9 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
 
   AppState state_;
   SingleInstance singleInstance_;
-  ProfileFile profileFile_;
+  ConfigFile configFile_;
   DpapiVault vault_;
-  SettingsStore store_{profileFile_, vault_};
+  SettingsStore store_{configFile_, vault_};
   // The monitors as last measured.
   std::vector<Monitor> monitors_;
   // Each one's identity, in the same order.

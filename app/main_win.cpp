@@ -10,7 +10,7 @@
 #include "base/log_win.h"
 #include "base/message_box_win.h"
 #include "base/text_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "scr/preview_window_win.h"
 #include "scr/saver_show_win.h"
 #include "scr/scr_arguments.h"
@@ -55,7 +55,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   // read take it from where they read it.
   const bool readsOnly = request.mode == RunMode::Show || request.mode == RunMode::Preview ||
                          request.mode == RunMode::Refused;
-  logBesideConfig(readsOnly ? ProfileFile::readOnly().path() : ProfileFile().path());
+  logBesideConfig(readsOnly ? ConfigFile::readOnly().path() : ConfigFile().path());
   logStart(runName(request.mode));
   switch (request.mode) {
     case RunMode::Show: {

@@ -30,6 +30,10 @@ HMODULE systemModule(SystemDll dll) noexcept {
       static const HMODULE module = load(L"dwmapi.dll");
       return module;
     }
+    case SystemDll::kOleAcc: {
+      static const HMODULE module = load(L"oleacc.dll");
+      return module;
+    }
   }
   return nullptr;
 }

@@ -10,7 +10,7 @@
 
 namespace tessaly {
 
-enum class SystemDll { kCrypt32, kPowrProf, kWtsApi32, kDwmApi };
+enum class SystemDll { kCrypt32, kPowrProf, kWtsApi32, kDwmApi, kOleAcc };
 
 // The DLL's module, loaded from System32 once per process and kept for its
 // lifetime; null when it cannot be loaded.

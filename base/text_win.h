@@ -1,6 +1,6 @@
 // Conversions at the edges of the program. Inside, texts are UTF-8; Windows
-// takes UTF-16, and config.ini and the registry hold code page 936 whatever the
-// system's own code page is.
+// takes UTF-16, and a config.ini in code page 936 (as the first run writes it)
+// holds that code page whatever the system's own code page is.
 #pragma once
 
 #include <optional>

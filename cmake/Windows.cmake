@@ -4,7 +4,7 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 # Only KnownDLLs and the manifest's common controls are imported at load time;
 # crypt32, powrprof and wtsapi32 come from System32 at run time
 # (base/system_library_win.h), and scripts/check_imports.py holds to that.
-set(WIN32_LIBS user32 gdi32 shell32 advapi32 comctl32 comdlg32 ole32 oleaut32 uuid oleacc msimg32 shlwapi)
+set(WIN32_LIBS user32 gdi32 shell32 advapi32 comctl32 comdlg32 ole32 oleaut32 uuid msimg32 shlwapi)
 
 add_library(tessaly_shell STATIC ${WIN32_SOURCES})
 target_include_directories(tessaly_shell PUBLIC ${CMAKE_SOURCE_DIR})
@@ -58,7 +58,9 @@ if(TARGET GTest::gtest_main)
   file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/win/*.cpp)
   add_executable(tessaly_win_tests ${WIN_TESTS})
   target_compile_options(tessaly_win_tests PRIVATE ${TESSALY_WARNINGS})
-  target_link_libraries(tessaly_win_tests PRIVATE tessaly_shell GTest::gtest_main)
+  # The tests read the settings window as a screen reader would; the tests
+  # are never shipped, so oleacc may be a load-time import here.
+  target_link_libraries(tessaly_win_tests PRIVATE tessaly_shell GTest::gtest_main uuid oleacc)
   gtest_discover_tests(tessaly_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
 
   if(EXISTS ${CMAKE_SOURCE_DIR}/tests/fakeruntime/CMakeLists.txt)

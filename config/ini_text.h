@@ -59,7 +59,8 @@ IniFileText decodeIniFile(std::string_view bytes, std::string_view section,
 // is `text`: UTF-16 gets its mark back and each line ending as it was.
 std::string encodeIniFile(std::string_view text, IniEncoding encoding);
 
-// Reads and edits the bytes as the profile functions do: section and key names
+// Reads and edits the bytes as Windows' own profile functions would, so that a
+// file edited by hand reads the same: section and key names
 // match without regard to ASCII case, blanks around names and values do not
 // count, a value wrapped in matching quotes loses them, a line that starts
 // with ";" is a comment, and the first of repeated keys is the one read and

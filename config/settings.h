@@ -116,8 +116,8 @@ inline constexpr std::string_view kSchemeCustom = "自定义";
 inline constexpr int kMinNightBrightness = 10;
 inline constexpr int kMaxNightBrightness = 100;
 
-// Values longer than this many bytes are cut when read, as the profile functions
-// do with a buffer of 10240 bytes.
+// Values longer than this many bytes are cut when read, as Windows' own profile
+// functions do with a buffer of 10240 bytes.
 inline constexpr std::size_t kMaxValueBytes = 10239;
 
 // True exactly when the text is "真".
@@ -135,7 +135,9 @@ int parseNumber(std::string_view text);
 // what it says until a control changes it.
 inline constexpr int kThresholdMin = 1;
 inline constexpr int kThresholdMax = 600;
-inline constexpr int kFirstRunThreshold = 120;
+// The idle time without 自定义阈值, in seconds, and the custom one's first value.
+inline constexpr int kIdleSeconds = 120;
+inline constexpr int kFirstRunThreshold = kIdleSeconds;
 inline constexpr int kBrightnessMin = 1;
 inline constexpr int kBrightnessMax = 150;
 inline constexpr int kFirstRunBrightness = 90;

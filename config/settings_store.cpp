@@ -76,23 +76,23 @@ void SettingsStore::loadOrCreate(AppSettings& settings) {
     file_.write(keys::kPasswordEnabled, kFalse);
     writePassword(kDefaultPassword);  // left out when it cannot be protected
     file_.write(keys::kCustomThresholdEnabled, kFalse);
-    file_.write(keys::kCustomThreshold, "120");
-    file_.write(keys::kHotkey, "122");
-    file_.write(keys::kBrightness, "90");
+    file_.write(keys::kCustomThreshold, std::to_string(kFirstRunThreshold));
+    file_.write(keys::kHotkey, std::to_string(kFirstRunHotkey));
+    file_.write(keys::kBrightness, std::to_string(kFirstRunBrightness));
     file_.write(keys::kHourMode, kHour12);
     return;
   }
   if (file_.read(keys::kBrightness, "").empty()) {
-    file_.write(keys::kBrightness, "90");
+    file_.write(keys::kBrightness, std::to_string(kFirstRunBrightness));
     file_.write(keys::kHourMode, kHour12);
   }
   settings.autostart = parseFlag(file_.read(keys::kAutostart, ""));
   settings.passwordEnabled = parseFlag(file_.read(keys::kPasswordEnabled, ""));
   settings.customThresholdEnabled = parseFlag(file_.read(keys::kCustomThresholdEnabled, ""));
   settings.password = readPassword(kDefaultPassword);
-  settings.customThreshold = numberInForce(keys::kCustomThreshold, "120", thresholdInForce);
-  settings.hotkeyVk = numberInForce(keys::kHotkey, "122", hotkeyInForce);
-  settings.brightness = numberInForce(keys::kBrightness, "90", brightnessInForce);
+  settings.customThreshold = numberInForce(keys::kCustomThreshold, thresholdInForce);
+  settings.hotkeyVk = numberInForce(keys::kHotkey, hotkeyInForce);
+  settings.brightness = numberInForce(keys::kBrightness, brightnessInForce);
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
   settings.fullScreenDoNotDisturb = parseFlag(file_.read(keys::kFullScreenDoNotDisturb, kTrue));
   settings.burnInDrift = parseFlag(file_.read(keys::kBurnInDrift, kFalse));
@@ -106,7 +106,7 @@ void SettingsStore::readDisplaySettings(AppSettings& settings) {
   settings.burnInDrift = file_.exists() && parseFlag(file_.read(keys::kBurnInDrift, kFalse));
   readViewExtras(settings);  // without a file: the defaults
   if (!file_.exists() || file_.read(keys::kBrightness, "").empty()) return;
-  settings.brightness = numberInForce(keys::kBrightness, "90", brightnessInForce);
+  settings.brightness = numberInForce(keys::kBrightness, brightnessInForce);
   settings.hourMode = file_.read(keys::kHourMode, kHour12);
 }
 
@@ -121,9 +121,8 @@ std::string quoted(std::string_view text) {
 }
 }  // namespace
 
-int SettingsStore::numberInForce(std::string_view key, std::string_view fallback,
-                                 int (*inForce)(std::string_view)) {
-  const std::string text = file_.read(key, fallback);
+int SettingsStore::numberInForce(std::string_view key, int (*inForce)(std::string_view)) {
+  const std::string text = file_.read(key, "");
   const int value = inForce(text);
   if (!text.empty() && parseNumber(text) != value) {
     file_.note("config.ini: " + std::string(key) + "=" + quoted(text) +
@@ -148,7 +147,7 @@ void SettingsStore::readViewExtras(AppSettings& settings) {
   settings.nightDim = parseFlag(file_.read(keys::kNightDim, kFalse));
   settings.nightStart = timeInForce(keys::kNightStart, defaults.nightStart);
   settings.nightEnd = timeInForce(keys::kNightEnd, defaults.nightEnd);
-  settings.nightBrightness = numberInForce(keys::kNightBrightness, "", nightBrightnessInForce);
+  settings.nightBrightness = numberInForce(keys::kNightBrightness, nightBrightnessInForce);
   settings.otherMonitorsBlack =
       file_.read(keys::kOtherMonitors, kOtherMonitorsClock) == kOtherMonitorsBlack;
   settings.holdOnBattery = parseFlag(file_.read(keys::kHoldOnBattery, kFalse));

@@ -115,8 +115,8 @@ class SettingsStore {
   bool write(std::string_view key, std::string_view value);
   // A key's value in force by `inForce`; a text that is not that value
   // written plainly (out of range, not a number) is noted.
-  int numberInForce(std::string_view key, std::string_view fallback,
-                    int (*inForce)(std::string_view));
+  // A numeric key's value in force; an absent key gives the first-run value.
+  int numberInForce(std::string_view key, int (*inForce)(std::string_view));
   // A time key's minutes; a text that is not a time is noted and gives `fallback`.
   int timeInForce(std::string_view key, int fallback);
 

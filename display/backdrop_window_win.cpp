@@ -43,7 +43,7 @@ void BackdropWindow::placeOnMonitor(const Rect& placement) {
 }
 
 LRESULT BackdropWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (isCloseRequest(message, wParam)) return 0;
+  if (isCloseOrMinimiseRequest(message, wParam)) return 0;
   switch (message) {
     case WM_CREATE:
       loadingLabel_ = createLoadingLabel(hwnd(), L"Loading", kLoadingLabelSize.width,

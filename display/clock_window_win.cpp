@@ -78,7 +78,7 @@ void ClockWindow::showHint(bool show) {
 }
 
 LRESULT ClockWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (isCloseRequest(message, wParam)) return 0;
+  if (isCloseOrMinimiseRequest(message, wParam)) return 0;
   LRESULT handled = 0;
   if (message != WM_NCCREATE && message != WM_CREATE &&
       events_.clockWindowMessage(message, wParam, lParam, handled)) {

@@ -25,10 +25,6 @@ int scaledForDpi(int length, int dpi) {
   return static_cast<int>(std::lround(static_cast<double>(length) * dpi / kBaseDpi));
 }
 
-int scalePercentOfDpi(int dpi) {
-  return truncated(static_cast<double>(dpi) / kBaseDpi * 100.0);
-}
-
 ControlSize scaledForDpi(ControlSize size, int dpi) {
   return ControlSize{scaledForDpi(size.width, dpi), scaledForDpi(size.height, dpi)};
 }

@@ -30,9 +30,6 @@ std::size_t primaryIndex(const std::vector<Monitor>& monitors);
 // is not positive (nothing measured) leaves it as it is.
 int scaledForDpi(int length, int dpi);
 
-// The display scale in percent of a DPI (150 at 144 DPI), truncated.
-int scalePercentOfDpi(int dpi);
-
 struct ControlSize {
   int width = 0;
   int height = 0;

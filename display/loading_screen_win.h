@@ -1,4 +1,5 @@
-// What the two full-screen windows show until the clock's web view covers them.
+// What ClockWindow and the backdrops show until the clock's web views cover
+// them, and the requests they refuse.
 #pragma once
 
 #include <windows.h>
@@ -22,7 +23,7 @@ LRESULT paintLoadingLabel(HDC dc);
 // WM_CLOSE from outside). The full-screen windows refuse both in every state:
 // with a password set they are the lock, a minimised one shows the desktop,
 // and the program's own exits never go this way.
-inline bool isCloseRequest(UINT message, WPARAM wParam) {
+inline bool isCloseOrMinimiseRequest(UINT message, WPARAM wParam) {
   if (message == WM_CLOSE) return true;
   const WPARAM command = wParam & 0xFFF0;
   return message == WM_SYSCOMMAND && (command == SC_CLOSE || command == SC_MINIMIZE);

@@ -169,7 +169,7 @@ bool FrontWatch::lockWindows(LockReason reason) {
   // Locked first: a log file on a slow folder must not hold the lock back.
   const bool locked = LockWorkStation() != FALSE;
   if (locked) {
-    logLine(std::string("Windows is locked: ").append(reasonText(reason)) + ".");
+    logLine(std::string("gate: Windows is locked: ").append(reasonText(reason)));
   } else {
     guarded_.lockRefused();
   }

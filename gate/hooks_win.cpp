@@ -107,7 +107,7 @@ void InputHooks::install() {
   ready_.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   thread_.reset(CreateThread(nullptr, 0, &InputHooks::threadMain, this, 0, &threadId_));
   if (!thread_) {
-    logLine("The input hooks' thread could not be started.");
+    logLine("hooks: their thread could not be started");
     installed_.store(nullptr);
     eventWindow_.reset();
     return;
@@ -121,7 +121,7 @@ void InputHooks::remove() {
   if (thread_) {
     PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
     if (WaitForSingleObject(thread_.get(), 5000) != WAIT_OBJECT_0) {
-      logLine("The input hooks' thread did not end.");
+      logLine("hooks: their thread did not end");
     }
     thread_.reset();
     threadId_ = 0;
@@ -233,15 +233,15 @@ LRESULT CALLBACK InputHooks::eventProc(HWND window, UINT message, WPARAM wParam,
       } else if (message == kPlainKeyEvent) {
         self->listener_.plainKey(static_cast<int>(wParam));
       } else if (wParam == kKeyboardHookMissing) {
-        logLine("The keyboard hook could not be installed.");
+        logLine("hooks: the keyboard hook could not be installed");
       } else if (wParam == kReinstalled) {
         const std::uint32_t now = GetTickCount();
         if (now - self->lastReinstallLog_ >= kReinstallLogGapMs || self->lastReinstallLog_ == 0) {
           self->lastReinstallLog_ = now == 0 ? 1 : now;
-          logLine("Input arrived that the hooks did not see; they are installed again.");
+          logLine("hooks: input arrived that they did not see; installed again");
         }
       } else if (wParam == kLockedForUnseenInput) {
-        logLine("Windows is locked: input arrived that the hooks did not see.");
+        logLine("gate: Windows is locked: input arrived that the hooks did not see");
       } else if (wParam == kLockRefusedForUnseenInput) {
         self->listener_.lockRefused();
       }

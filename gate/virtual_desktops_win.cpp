@@ -18,7 +18,7 @@ IVirtualDesktopManager* VirtualDesktops::manager() {
     if (FAILED(CoCreateInstance(CLSID_VirtualDesktopManager, nullptr, CLSCTX_ALL,
                                 IID_PPV_ARGS(manager_.ReleaseAndGetAddressOf())))) {
       manager_.Reset();
-      logLine("No virtual desktop manager: another desktop shown locks Windows.");
+      logLine("virtual desktops: no manager; another desktop shown locks Windows");
     }
   }
   return manager_.Get();

@@ -1,6 +1,6 @@
 #include "scr/preview_window_win.h"
 
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "config/settings_store.h"
 
 namespace tessaly {
@@ -55,7 +55,7 @@ LRESULT PreviewWindow::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 int runPreview(HWND parent) {
   AppSettings settings;
-  ProfileFile file = ProfileFile::readOnly();
+  ConfigFile file = ConfigFile::readOnly();
   DpapiVault vault;
   SettingsStore(file, vault).readDisplaySettings(settings);
   PreviewWindow window(settings);

@@ -5,7 +5,7 @@
 #include "clock/page_address.h"
 #include "clock/page_watch.h"
 #include "clock/webview_host_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "config/settings_store.h"
 #include "base/dpi_win.h"
 #include "display/display_win.h"
@@ -52,7 +52,7 @@ SaverShow::~SaverShow() {
 }
 
 int SaverShow::run() {
-  ProfileFile file = ProfileFile::readOnly();
+  ConfigFile file = ConfigFile::readOnly();
   DpapiVault vault;
   SettingsStore(file, vault).readDisplaySettings(settings_);
 

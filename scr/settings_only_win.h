@@ -8,7 +8,7 @@
 #include <windows.h>
 
 #include "base/handles_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "config/settings_store.h"
 #include "settings/settings_window_win.h"
 
@@ -35,7 +35,7 @@ class SettingsOnlyRun final {
   static void CALLBACK captureTimer(HWND, UINT, UINT_PTR, DWORD) noexcept;
   static inline SettingsOnlyRun* current_ = nullptr;
 
-  ProfileFile file_;
+  ConfigFile file_;
   DpapiVault vault_;
   SettingsStore store_{file_, vault_};
   AppSettings settings_;

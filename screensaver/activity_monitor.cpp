@@ -7,7 +7,6 @@ namespace tessaly {
 
 namespace {
 constexpr double kEpsilon = 1e-7;
-constexpr int kDefaultThreshold = 120;
 
 // How much motion takes the clock down, by 退出灵敏度. While the clock is up
 // the timer ticks ten times a second. A jump is a move of more than `jump`
@@ -44,7 +43,7 @@ const MotionRule& motionRule(AppSettings::ExitSensitivity level) {
 }  // namespace
 
 int idleThreshold(const AppSettings& settings) {
-  return settings.customThresholdEnabled ? settings.customThreshold : kDefaultThreshold;
+  return settings.customThresholdEnabled ? settings.customThreshold : kIdleSeconds;
 }
 
 TickOutcome ActivityMonitor::tick(bool active, const AppSettings& settings, CursorSource& cursor) {

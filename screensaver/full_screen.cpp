@@ -22,8 +22,4 @@ bool busyWithFullScreen(const FullScreenScene& scene) {
          coversMonitor(window.area, window.monitor);
 }
 
-bool busyWithOtherContent(const FullScreenScene& scene) {
-  return scene.displayRequired || busyWithFullScreen(scene);
-}
-
 }  // namespace tessaly

@@ -62,7 +62,4 @@ bool coversMonitor(const ScreenRect& area, const ScreenRect& monitor);
 // and covers its monitor. The program's own windows never count.
 bool busyWithFullScreen(const FullScreenScene& scene);
 
-// Full-screen content, or a program that keeps the display on.
-bool busyWithOtherContent(const FullScreenScene& scene);
-
 }  // namespace tessaly

@@ -1,9 +1,10 @@
 // Whether the clock may come up by itself, and what a session change does to a
 // clock that is up. Nobody is watching a locked or disconnected session or a
-// display the power plan has turned off, and somebody is watching a film, a
-// slide show or a video call even though they give no input. Portable: the
-// Windows side reports the session and display messages and the system's
-// execution state.
+// display the power plan has turned off, somebody is watching a film, a slide
+// show or a video call even though they give no input, and a laptop on battery
+// is left alone when the user asks for it. Portable: the Windows side reports
+// the session and display messages, the system's execution state and its
+// power supply.
 #pragma once
 
 #include <string_view>
@@ -30,7 +31,8 @@ enum class IdleVerdict {
 // when it is not. Nobody to show the clock to (locked, disconnected, display
 // off) always holds it; other programs' full-screen content or a
 // display-required power request hold it only with 全屏免打扰 on, and the scene
-// is asked for only then. Manual entries never come here.
+// is asked for only then. Manual entries never come here. Battery power, the
+// last reason, is batteryVerdict's.
 template <typename SceneSource>
 std::string_view holdBackReason(const Presence& presence, bool doNotDisturb, SceneSource&& scene) {
   if (presence.locked) return "session locked";
@@ -41,12 +43,6 @@ std::string_view holdBackReason(const Presence& presence, bool doNotDisturb, Sce
   if (busyWithFullScreen(seen)) return "another program full screen (全屏免打扰)";
   if (seen.displayRequired) return "a program keeps the display on (全屏免打扰)";
   return {};
-}
-
-template <typename SceneSource>
-IdleVerdict idleVerdict(const Presence& presence, bool doNotDisturb, SceneSource&& scene) {
-  return holdBackReason(presence, doNotDisturb, scene).empty() ? IdleVerdict::kEnter
-                                                               : IdleVerdict::kHold;
 }
 
 // What the system says of its power supply (GetSystemPowerStatus's

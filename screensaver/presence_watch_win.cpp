@@ -74,8 +74,8 @@ bool readablePowerSetting(LPARAM lParam, std::size_t bytes) {
 void sessionEvent(ScreensaverControl& control, SessionEvent event) {
   if (!sessionMessageStands(event, queriedLockState())) {
     logLine(event == SessionEvent::kLock
-                ? "A lock message came while the session is not locked; ignored."
-                : "An unlock message came while the session is locked; ignored.");
+                ? "session: a lock message came while the session is not locked; ignored"
+                : "session: an unlock message came while the session is locked; ignored");
     return;
   }
   control.sessionChanged(event);

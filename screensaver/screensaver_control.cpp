@@ -54,7 +54,7 @@ std::string_view leaveName(LeavePath path) {
 }  // namespace
 
 ScreensaverControl::ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags,
-                                       SettingsStore& store, ScreensaverSteps& steps)
+                                       SettingsStore& store, ScreensaverSteps steps)
     : settings_(settings), flags_(flags), store_(store), steps_(steps) {}
 
 void ScreensaverControl::requestEntry(EntryPath path) {
@@ -62,11 +62,11 @@ void ScreensaverControl::requestEntry(EntryPath path) {
     case EntryPath::kIdle:
       break;
     case EntryPath::kTrayDoubleClick:
-      if (steps_.settingsWindowVisible() || flags_.screensaverActive) return;
+      if (steps_.gate.settingsWindowVisible() || flags_.screensaverActive) return;
       break;
     case EntryPath::kTrayMenu:
       // No look at the state: while active it loads the page once more.
-      if (steps_.settingsWindowVisible()) return;
+      if (steps_.gate.settingsWindowVisible()) return;
       break;
     case EntryPath::kHotkey:
       toggle();
@@ -76,77 +76,77 @@ void ScreensaverControl::requestEntry(EntryPath path) {
 }
 
 void ScreensaverControl::enter(EntryPath path) {
-  steps_.writeLog(std::string("entry: ").append(entryName(path)));
+  steps_.system.writeLog(std::string("entry: ").append(entryName(path)));
   rereadPasswordSwitch();
   if (flags_.hotkeyCaptureArmed) endCapture();
-  if (path != EntryPath::kHotkey) steps_.setTimerPeriod(kStopped);
+  if (path != EntryPath::kHotkey) steps_.system.setTimerPeriod(kStopped);
   flags_.screensaverActive = true;
   publishGate();
   // A menu open behind a password would still act: 退出 would end the
   // program behind the gate.
   if (keysLocked()) {
-    steps_.closeMenus();
-    steps_.closeSettingsWindow();
+    steps_.gate.closeMenus();
+    steps_.gate.closeSettingsWindow();
   }
-  steps_.showClockWindow(true);
+  steps_.clock.showClockWindow(true);
   // Minimised just before its last leave, it would come back as an icon.
-  if (steps_.clockWindowMinimised()) steps_.restoreClockWindow();
-  steps_.showBackdropWindows(true);
+  if (steps_.clock.clockWindowMinimised()) steps_.clock.restoreClockWindow();
+  steps_.clock.showBackdropWindows(true);
   // A monitor plugged in while the clock was down waits for no rebuild.
   coverUncoveredMonitors();
   // Every path: an ordinary window on a monitor (the taskbar above all) would
   // otherwise come above the backdrops.
-  steps_.setBackdropsTopmost();
-  steps_.setClockTopmost();
+  steps_.clock.setBackdropsTopmost();
+  steps_.clock.setClockTopmost();
   // The window the owner was using stays in front of an idle entry: one
   // whose keys no hook sees locks Windows now, not a tick later.
-  if (keysLocked() && clockSeen(presence_)) steps_.holdFront();
+  if (keysLocked() && clockSeen(presence_)) steps_.gate.holdFront();
   const bool hideCursorFirst = path == EntryPath::kTrayDoubleClick;
-  if (hideCursorFirst) steps_.setCursorVisible(false);
+  if (hideCursorFirst) steps_.clock.setCursorVisible(false);
   const bool seen = clockSeen(presence_);
-  steps_.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
+  steps_.system.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
   // Counted from the entry, before the views are made: their creation waits
   // up to its own time-outs, and the check has to fire during it.
   closeOffered_ = false;
-  if (path != EntryPath::kTrayDoubleClick) steps_.startLoadCheck(kLoadCheckWait);
+  if (path != EntryPath::kTrayDoubleClick) steps_.clock.startLoadCheck(kLoadCheckWait);
   // The views are made as seen or unseen as the clock is now, whatever the
   // last clock was told before it went.
-  steps_.setClockSeen(seen);
-  steps_.createWebViews();
+  steps_.clock.setClockSeen(seen);
+  steps_.clock.createWebViews();
   // A check that already offered the close button keeps the cursor for it.
-  if (!hideCursorFirst && !closeOffered_) steps_.setCursorVisible(false);
+  if (!hideCursorFirst && !closeOffered_) steps_.clock.setCursorVisible(false);
 }
 
 void ScreensaverControl::leave(LeavePath path) {
-  steps_.writeLog(std::string("leave: ").append(leaveName(path)));
-  steps_.setTimerPeriod(kStopped);
+  steps_.system.writeLog(std::string("leave: ").append(leaveName(path)));
+  steps_.system.setTimerPeriod(kStopped);
   flags_.screensaverActive = false;
   publishGate();
-  steps_.dropMonitorCovers();
+  steps_.displays.dropMonitorCovers();
   if (path == LeavePath::kHotkey) {
-    steps_.endWebViews();
+    steps_.clock.endWebViews();
     loadCheck();
-    steps_.showClockWindow(false);
-    steps_.showBackdropWindows(false);
+    steps_.clock.showClockWindow(false);
+    steps_.clock.showBackdropWindows(false);
     monitor_.restartAfterLeave();
-    steps_.setCursorVisible(true);
-    steps_.setTimerPeriod(kIdlePeriod);
+    steps_.clock.setCursorVisible(true);
+    steps_.system.setTimerPeriod(kIdlePeriod);
     return;
   }
-  steps_.showClockWindow(false);
-  steps_.showBackdropWindows(false);
+  steps_.clock.showClockWindow(false);
+  steps_.clock.showBackdropWindows(false);
   monitor_.restartAfterLeave();
-  steps_.setTimerPeriod(kIdlePeriod);
-  steps_.endWebViews();
-  steps_.setCursorVisible(true);
+  steps_.system.setTimerPeriod(kIdlePeriod);
+  steps_.clock.endWebViews();
+  steps_.clock.setCursorVisible(true);
   loadCheck();
 }
 
 void ScreensaverControl::loadCheck() {
   if (flags_.screensaverActive) return;  // the entry's own check is pending
   closeOffered_ = false;
-  steps_.showCloseButton(false);
-  steps_.showHint(false);
+  steps_.clock.showCloseButton(false);
+  steps_.clock.showHint(false);
 }
 
 void ScreensaverControl::loadCheckDue() {
@@ -154,13 +154,13 @@ void ScreensaverControl::loadCheckDue() {
   // again, by now. Only the latest entry's check is still pending.
   if (flags_.pageLoaded || !flags_.screensaverActive) return;
   closeOffered_ = true;
-  steps_.setCursorVisible(true);
-  steps_.showCloseButton(true);
-  steps_.showHint(true);
+  steps_.clock.setCursorVisible(true);
+  steps_.clock.showCloseButton(true);
+  steps_.clock.showHint(true);
 }
 
 void ScreensaverControl::toggle() {
-  if (steps_.settingsWindowVisible()) return;
+  if (steps_.gate.settingsWindowVisible()) return;
   // The hotkey never leaves a password-protected clock.
   if (flags_.screensaverActive) rereadPasswordSwitch();
   if (settings_.passwordEnabled && flags_.screensaverActive) return;
@@ -176,24 +176,24 @@ void ScreensaverControl::toggle() {
 }
 
 void ScreensaverControl::passwordRefused() {
-  steps_.setCursorVisible(false);
+  steps_.clock.setCursorVisible(false);
   monitor_.resetMotionScore();
-  steps_.setTimerPeriod(kActivePeriod);
+  steps_.system.setTimerPeriod(kActivePeriod);
 }
 
 void ScreensaverControl::tick() {
   // The settings window or an editor may have changed 是否密码 since.
   publishGate();
   const bool active = flags_.screensaverActive;
-  if (active && steps_.clockWindowMinimised()) steps_.restoreClockWindow();
-  if (active && keysLocked() && clockSeen(presence_)) steps_.holdFront();
+  if (active && steps_.clock.clockWindowMinimised()) steps_.clock.restoreClockWindow();
+  if (active && keysLocked() && clockSeen(presence_)) steps_.gate.holdFront();
   if (active && passwordPromptOpen_) {
-    steps_.keepPromptInFront();
-  } else if (active && !steps_.clockWindowIsForeground()) {
-    steps_.raiseClockWindow();
+    steps_.gate.keepPromptInFront();
+  } else if (active && !steps_.clock.clockWindowIsForeground()) {
+    steps_.clock.raiseClockWindow();
   }
   endOrphanedCapture();
-  TickOutcome outcome = monitor_.tick(active, settings_, steps_);
+  TickOutcome outcome = monitor_.tick(active, settings_, steps_.system);
   if (outcome == TickOutcome::kLeave || outcome == TickOutcome::kAskPassword) {
     rereadPasswordSwitch();
     outcome = settings_.passwordEnabled ? TickOutcome::kAskPassword : TickOutcome::kLeave;
@@ -224,15 +224,15 @@ void ScreensaverControl::tick() {
 bool ScreensaverControl::idleHeldBack() {
   // With the setting off nothing of other programs is looked at.
   std::string_view reason = holdBackReason(presence_, settings_.fullScreenDoNotDisturb,
-                                           [this] { return steps_.fullScreenScene(); });
+                                           [this] { return steps_.system.fullScreenScene(); });
   if (reason.empty() && batteryVerdict(settings_.holdOnBattery, [this] {
-                          return steps_.powerStatus();
+                          return steps_.system.powerStatus();
                         }) == IdleVerdict::kHold) {
     reason = "on battery (电池时不启动)";
   }
   if (reason != heldBackFor_) {
-    if (!heldBackFor_.empty()) steps_.writeLog("hold-back ends: " + heldBackFor_);
-    if (!reason.empty()) steps_.writeLog(std::string("hold-back starts: ").append(reason));
+    if (!heldBackFor_.empty()) steps_.system.writeLog("hold-back ends: " + heldBackFor_);
+    if (!reason.empty()) steps_.system.writeLog(std::string("hold-back starts: ").append(reason));
     heldBackFor_ = reason;
   }
   return !reason.empty();
@@ -245,7 +245,7 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
   const SessionAction action =
       tessaly::sessionChanged(presence_, event, flags_.screensaverActive, keysLocked());
   if (wasAway && !presence_.away()) monitor_.activitySeen();
-  if (event == SessionEvent::kUnlock) steps_.unsealGate();
+  if (event == SessionEvent::kUnlock) steps_.gate.unsealGate();
   if (flags_.screensaverActive && action != SessionAction::kLeaveWithoutPrompt &&
       wasSeen != clockSeen(presence_)) {
     clockSeenChanged(clockSeen(presence_));
@@ -261,7 +261,7 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
       // Ready for typing: a prompt open since before the lock comes back to
       // the front with the keyboard, otherwise one opens now.
       if (passwordPromptOpen_) {
-        steps_.keepPromptInFront();
+        steps_.gate.keepPromptInFront();
       } else {
         askPassword();
       }
@@ -270,10 +270,10 @@ void ScreensaverControl::sessionChanged(SessionEvent event) {
 }
 
 void ScreensaverControl::clockSeenChanged(bool seen) {
-  steps_.setClockSeen(seen);
+  steps_.clock.setClockSeen(seen);
   // Unseen, the clock needs no motion reading ten times a second: the input
   // that lights the display again, or the unlock, arrives as a message first.
-  steps_.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
+  steps_.system.setTimerPeriod(seen ? kActivePeriod : kIdlePeriod);
 }
 
 void ScreensaverControl::displayStateChanged(bool on) {
@@ -291,17 +291,17 @@ void ScreensaverControl::askPassword() {
   if (passwordPromptOpen_) return;
   passwordPromptOpen_ = true;
   publishGate();
-  steps_.closeMenus();
+  steps_.gate.closeMenus();
   // A hotkey on a letter or digit would take that character from the prompt
   // system-wide, and with it any password that holds it.
-  steps_.unregisterAllHotkeys();
-  steps_.openPasswordPrompt();
+  steps_.hotkey.unregisterAllHotkeys();
+  steps_.gate.openPasswordPrompt();
   passwordPromptOpen_ = false;
   publishGate();
   registerHotkey(settings_.hotkeyVk, randomHotkeyId());
   // Closed without the right password: the clock takes the keyboard back
   // from whatever would otherwise get it.
-  if (flags_.screensaverActive) steps_.raiseClockWindow();
+  if (flags_.screensaverActive) steps_.clock.raiseClockWindow();
 }
 
 bool ScreensaverControl::passwordRequired() {
@@ -316,7 +316,7 @@ void ScreensaverControl::rereadPasswordSwitch() {
 }
 
 void ScreensaverControl::endOrphanedCapture() {
-  if (!flags_.hotkeyCaptureArmed || steps_.settingsWindowVisible()) return;
+  if (!flags_.hotkeyCaptureArmed || steps_.gate.settingsWindowVisible()) return;
   endCapture();
 }
 
@@ -338,12 +338,12 @@ void ScreensaverControl::registerHotkeyAtStart(int id) {
 }
 
 bool ScreensaverControl::registerHotkey(int virtualKey, int id) {
-  const bool registered = steps_.registerToggleHotkey(virtualKey, id);
+  const bool registered = steps_.hotkey.registerToggleHotkey(virtualKey, id);
   const std::string key = keyForPeople(virtualKey) + " (" + std::to_string(virtualKey) + ")";
   if (!registered && (!hotkeyTried_ || !hotkeyTaken_)) {
-    steps_.writeLog("hotkey: " + key + " is held by another program; it does nothing");
+    steps_.system.writeLog("hotkey: " + key + " is held by another program; it does nothing");
   } else if (registered && hotkeyTaken_) {
-    steps_.writeLog("hotkey: " + key + " registered");
+    steps_.system.writeLog("hotkey: " + key + " registered");
   }
   hotkeyTried_ = true;
   hotkeyTaken_ = !registered;
@@ -361,20 +361,20 @@ void ScreensaverControl::plainKey(int virtualKey) {
     flags_.hotkeyCaptureArmed = false;
     // Not waited for here: this runs inside the keyboard hook, and a hook that
     // overruns its time-out is silently removed by the system.
-    steps_.completeCaptureLater(virtualKey, kCaptureWait);
+    steps_.hotkey.completeCaptureLater(virtualKey, kCaptureWait);
   }
   monitor_.activitySeen();
 }
 
 void ScreensaverControl::beginCapture() {
-  steps_.unregisterAllHotkeys();
+  steps_.hotkey.unregisterAllHotkeys();
   if (captureView_) captureView_->showCaptureOverlay();
   flags_.hotkeyCaptureArmed = true;
 }
 
 void ScreensaverControl::completeCapture(int virtualKey) {
   if (virtualKey == kCancelKey) {
-    steps_.writeLog("hotkey: capture cancelled with Esc");
+    steps_.system.writeLog("hotkey: capture cancelled with Esc");
     if (captureView_) captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
     restoreHotkey();
     if (captureView_) captureView_->hideCaptureOverlay();
@@ -385,7 +385,7 @@ void ScreensaverControl::completeCapture(int virtualKey) {
   // away (the prompt, a new capture) can it be tried.
   const bool canTry = !passwordPromptOpen_ && !flags_.hotkeyCaptureArmed;
   if (canTry && !registerHotkey(virtualKey, randomHotkeyId())) {
-    steps_.writeLog("hotkey: capture of " + keyForPeople(virtualKey) + " refused");
+    steps_.system.writeLog("hotkey: capture of " + keyForPeople(virtualKey) + " refused");
     restoreHotkey();
     if (captureView_) {
       captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
@@ -399,7 +399,7 @@ void ScreensaverControl::completeCapture(int virtualKey) {
   if (store_.writeSetting(keys::kHotkey, std::to_string(virtualKey))) {
     settings_.hotkeyVk = virtualKey;
   } else if (canTry) {
-    steps_.unregisterAllHotkeys();
+    steps_.hotkey.unregisterAllHotkeys();
     restoreHotkey();
   }
   // The settings window may have closed during the capture wait.
@@ -413,22 +413,23 @@ void ScreensaverControl::displayChangeNoticed() {
 }
 
 void ScreensaverControl::coverUncoveredMonitors() {
-  for (const Rect& monitor : uncoveredMonitors(steps_.monitors(), steps_.shownWindowRects())) {
-    steps_.coverMonitor(monitor);
+  for (const Rect& monitor :
+       uncoveredMonitors(steps_.displays.monitors(), steps_.displays.shownWindowRects())) {
+    steps_.displays.coverMonitor(monitor);
   }
 }
 
 void ScreensaverControl::displaysSettled() {
   const bool up = flags_.screensaverActive;
   // Every view goes first: the windows they live in are made anew.
-  if (up) steps_.endWebViews();
+  if (up) steps_.clock.endWebViews();
   // Behind an open prompt the new backdrops are disabled like the old ones,
   // or a click on another monitor would reach their views.
-  steps_.rebuildDisplays(up, !passwordPromptOpen_);
+  steps_.displays.rebuildDisplays(up, !passwordPromptOpen_);
   if (!flags_.screensaverActive) return;
-  steps_.setClockTopmost();
-  steps_.setClockSeen(clockSeen(presence_));
-  steps_.createWebViews();
+  steps_.clock.setClockTopmost();
+  steps_.clock.setClockSeen(clockSeen(presence_));
+  steps_.clock.createWebViews();
 }
 
 std::vector<Rect> uncoveredMonitors(const std::vector<Rect>& monitors,

@@ -1,7 +1,7 @@
 // Entering and leaving the screensaver, the load check, the hotkey toggle and
 // capture, and what the timer and the hooks trigger. The order of the steps is
-// the behaviour, so each step is one call on ScreensaverSteps and the platform
-// side only carries it out.
+// the behaviour, so each step is one call on one of the step interfaces below
+// and the platform side only carries it out.
 #pragma once
 
 #include <random>
@@ -29,10 +29,13 @@ enum class LeavePath { kMotion, kPassword, kHotkey, kUnlock, kReconnect };
 // The screensaver hotkey registered at start-up; a capture picks a new id.
 inline constexpr int kStartupHotkeyId = 11211;
 
-class ScreensaverSteps : public CursorSource {
+// The steps the control takes, by concern. None has a default: whoever
+// carries them out (the program, a test's fake) does each one explicitly.
+
+// ClockWindow, the backdrops, the web views and the loading screen.
+class ClockSteps {
  public:
-  // The timer 鼠标监控: 0 stops it, the period it has already keeps its phase.
-  virtual void setTimerPeriod(unsigned milliseconds) = 0;
+  virtual ~ClockSteps() = default;
   virtual void showClockWindow(bool show) = 0;
   // Every backdrop, in their order.
   virtual void showBackdropWindows(bool show) = 0;
@@ -42,73 +45,108 @@ class ScreensaverSteps : public CursorSource {
   // To the top of the topmost band, activating it.
   virtual void raiseClockWindow() = 0;
   virtual bool clockWindowIsForeground() = 0;
+  // A minimised clock shows the desktop: the tick puts it back.
+  virtual bool clockWindowMinimised() = 0;
+  virtual void restoreClockWindow() = 0;
   virtual void setCursorVisible(bool visible) = 0;
   virtual void createWebViews() = 0;
   // Also sets pageLoaded.
   virtual void endWebViews() = 0;
+  // The clock that is up is seen again, or no longer (display off, session
+  // locked): nothing unseen is drawn, and on coming back it shows the time.
+  virtual void setClockSeen(bool seen) = 0;
   // Calls loadCheckDue() from the message loop, `milliseconds` from now; a
   // check still pending is replaced. The caller returns at once.
   virtual void startLoadCheck(unsigned milliseconds) = 0;
   // 按钮1 and 透明标签2 of the loading screen.
   virtual void showCloseButton(bool show) = 0;
   virtual void showHint(bool show) = 0;
+};
+
+// The gate: the password prompt, the hooks, the front, the menus and the
+// settings window.
+class GateSteps {
+ public:
+  virtual ~GateSteps() = default;
   virtual bool settingsWindowVisible() = 0;
+  // At a gated entry: the settings window closes, and its message boxes with
+  // it; left open, one of them would take the keys meant for the prompt.
+  virtual void closeSettingsWindow() = 0;
   // Modal: returns when the prompt has closed.
   virtual void openPasswordPrompt() = 0;
-  virtual void unregisterAllHotkeys() = 0;
-  // False when the system refuses it (another program holds the key).
-  virtual bool registerToggleHotkey(int virtualKey, int id) = 0;
-  // The shell's notification state and the foreground window, asked only
-  // while idle with 全屏免打扰 on.
-  virtual FullScreenScene fullScreenScene() = 0;
-  // The clock that is up is seen again, or no longer (display off, session
-  // locked): nothing unseen is drawn, and on coming back it shows the time.
-  virtual void setClockSeen(bool seen) = 0;
-  // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
-  // from now; the caller returns at once.
-  virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;
   // While the password prompt is open: the clock windows back into the
   // topmost band and the prompt above them with the keyboard focus, when
   // another window has taken the foreground.
-  virtual void keepPromptInFront() {}
+  virtual void keepPromptInFront() = 0;
   // The gate (keysLocked()) as it is now, for the keyboard hook, which runs
   // on a thread of its own; told whenever it may have changed.
-  virtual void setGateClosed(bool) {}
+  virtual void setGateClosed(bool closed) = 0;
   // While the gate is closed and the clock is seen, at every tick and at a
   // gated entry: no other window stays over the clock, and no window of a
   // program whose keys the hooks never see stays in front, or Windows is
   // locked.
-  virtual void holdFront() {}
-  // At a gated entry: the settings window closes, and its message boxes with
-  // it; left open, one of them would take the keys meant for the prompt.
-  virtual void closeSettingsWindow() {}
+  virtual void holdFront() = 0;
   // The session was unlocked: Windows has checked who is there. A gate that
   // kept every key and click back because Windows refused to lock passes the
   // prompt's keys again.
-  virtual void unsealGate() {}
+  virtual void unsealGate() = 0;
   // Closes the tray menu if one is open; it would otherwise still act
   // behind the gate.
-  virtual void closeMenus() {}
-  // A minimised clock shows the desktop: the tick puts it back.
-  virtual bool clockWindowMinimised() { return false; }
-  virtual void restoreClockWindow() {}
+  virtual void closeMenus() = 0;
+};
 
+// The monitors, the covers over new ones and the rebuild after a change.
+class DisplaySteps {
+ public:
+  virtual ~DisplaySteps() = default;
   // The monitors as the system has them now, and the screen rectangles of our
   // windows that are shown (ClockWindow, backdrops, covers).
-  virtual std::vector<Rect> monitors() { return {}; }
-  virtual std::vector<Rect> shownWindowRects() { return {}; }
+  virtual std::vector<Rect> monitors() = 0;
+  virtual std::vector<Rect> shownWindowRects() = 0;
   // A plain black topmost window over `monitor`, without a view, until the
   // next rebuild or leave.
-  virtual void coverMonitor(const Rect& /*monitor*/) {}
-  virtual void dropMonitorCovers() {}
+  virtual void coverMonitor(const Rect& monitor) = 0;
+  virtual void dropMonitorCovers() = 0;
   // The monitors settled after a change: ClockWindow laid out anew, every
   // backdrop (and cover) replaced by one on each further monitor, shown
   // topmost when `shown`, enabled only when `enabled`.
-  virtual void rebuildDisplays(bool /*shown*/, bool /*enabled*/) {}
+  virtual void rebuildDisplays(bool shown, bool enabled) = 0;
+};
+
+// The screensaver hotkey and its capture.
+class HotkeySteps {
+ public:
+  virtual ~HotkeySteps() = default;
+  virtual void unregisterAllHotkeys() = 0;
+  // False when the system refuses it (another program holds the key).
+  virtual bool registerToggleHotkey(int virtualKey, int id) = 0;
+  // Calls completeCapture(virtualKey) from the message loop, `milliseconds`
+  // from now; the caller returns at once.
+  virtual void completeCaptureLater(int virtualKey, unsigned milliseconds) = 0;
+};
+
+// The system around the clock: the timer, the cursor, what holds an idle
+// entry back (full screen, power) and the log.
+class SystemSteps : public CursorSource {
+ public:
+  // The timer 鼠标监控: 0 stops it, the period it has already keeps its phase.
+  virtual void setTimerPeriod(unsigned milliseconds) = 0;
+  // The shell's notification state and the foreground window, asked only
+  // while idle with 全屏免打扰 on.
+  virtual FullScreenScene fullScreenScene() = 0;
   // The power supply, asked only while idle with 电池时不启动 on.
-  virtual PowerStatus powerStatus() { return {}; }
+  virtual PowerStatus powerStatus() = 0;
   // One line of tessaly.log.
-  virtual void writeLog(std::string_view) {}
+  virtual void writeLog(std::string_view line) = 0;
+};
+
+// Who carries out each kind of step; often one object that does them all.
+struct ScreensaverSteps {
+  ClockSteps& clock;
+  GateSteps& gate;
+  DisplaySteps& displays;
+  HotkeySteps& hotkey;
+  SystemSteps& system;
 };
 
 // The monitors that no rectangle of `windows` contains whole.
@@ -118,7 +156,7 @@ std::vector<Rect> uncoveredMonitors(const std::vector<Rect>& monitors,
 class ScreensaverControl {
  public:
   ScreensaverControl(AppSettings& settings, ScreensaverFlags& flags, SettingsStore& store,
-                     ScreensaverSteps& steps);
+                     ScreensaverSteps steps);
 
   // Every handler below may run nested inside another one's wait (the views'
   // creation pumps messages), so each re-reads the shared flags after waiting.
@@ -195,7 +233,7 @@ class ScreensaverControl {
 
  private:
   void askPassword();
-  void publishGate() { steps_.setGateClosed(keysLocked()); }
+  void publishGate() { steps_.gate.setGateClosed(keysLocked()); }
   // 是否密码 as the file says now: `Tessaly.scr /c` or an editor may have
   // changed it. An absent key leaves the switch as it is.
   void rereadPasswordSwitch();
@@ -218,7 +256,7 @@ class ScreensaverControl {
   AppSettings& settings_;
   ScreensaverFlags& flags_;
   SettingsStore& store_;
-  ScreensaverSteps& steps_;
+  ScreensaverSteps steps_;
   ActivityMonitor monitor_;
   HotkeyCaptureView* captureView_ = nullptr;
   // The last registration of the toggle hotkey failed: another program holds

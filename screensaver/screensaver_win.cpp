@@ -34,7 +34,7 @@ Screensaver::Screensaver(AppSettings& settings, ScreensaverFlags& flags, Setting
       clockWindow_(clockWindow),
       backdropWindows_(backdropWindows),
       host_(host),
-      control_(settings, flags, store, *this) {}
+      control_(settings, flags, store, ScreensaverSteps{*this, *this, *this, *this, *this}) {}
 
 Screensaver::~Screensaver() {
   if (current_ == this) current_ = nullptr;
@@ -313,8 +313,8 @@ void Screensaver::lockRefused() {
   if (refusalLogged_) return;
   refusalLogged_ = true;
   logLine(
-      "Windows refused to lock (locking may be turned off by policy); the clock stays up and "
-      "every key and click is kept back until the session is locked and unlocked.");
+      "gate: Windows refused to lock (locking may be turned off by policy); the clock stays up "
+      "and every key and click is kept back until the session is locked and unlocked");
 }
 
 void Screensaver::unsealGate() {

@@ -44,7 +44,11 @@ class ScreensaverHost {
   virtual void closeSettingsWindow() {}
 };
 
-class Screensaver final : private ScreensaverSteps,
+class Screensaver final : private ClockSteps,
+                          private GateSteps,
+                          private DisplaySteps,
+                          private HotkeySteps,
+                          private SystemSteps,
                           private InputHooks::Listener,
                           private FrontWatch::Guarded {
  public:
@@ -68,45 +72,53 @@ class Screensaver final : private ScreensaverSteps,
   static LRESULT CALLBACK toggleScreensaver(HWND, UINT, WPARAM, LPARAM) noexcept;
 
  private:
-  // ScreensaverSteps
-  CursorPoint cursorPosition() override;
-  void setTimerPeriod(unsigned milliseconds) override;
+  // ClockSteps
   void showClockWindow(bool show) override;
   void showBackdropWindows(bool show) override;
   void setClockTopmost() override;
   void setBackdropsTopmost() override;
   void raiseClockWindow() override;
   bool clockWindowIsForeground() override;
+  bool clockWindowMinimised() override;
+  void restoreClockWindow() override;
   void setCursorVisible(bool visible) override;
   void createWebViews() override;
   void endWebViews() override;
+  void setClockSeen(bool seen) override;
   void startLoadCheck(unsigned milliseconds) override;
   void showCloseButton(bool show) override;
   void showHint(bool show) override;
+
+  // GateSteps
   bool settingsWindowVisible() override;
+  void closeSettingsWindow() override { host_.closeSettingsWindow(); }
   void openPasswordPrompt() override;
-  void unregisterAllHotkeys() override;
-  bool registerToggleHotkey(int virtualKey, int id) override;
-  FullScreenScene fullScreenScene() override;
-  PowerStatus powerStatus() override;
-  void setClockSeen(bool seen) override;
-  void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
   void keepPromptInFront() override;
   void setGateClosed(bool closed) override {
     hooks_.setGateClosed(closed);
     if (!closed) refusalLogged_ = false;
   }
   void holdFront() override;
-  void closeSettingsWindow() override { host_.closeSettingsWindow(); }
   void unsealGate() override;
   void closeMenus() override;
-  bool clockWindowMinimised() override;
-  void restoreClockWindow() override;
+
+  // DisplaySteps
   std::vector<Rect> monitors() override;
   std::vector<Rect> shownWindowRects() override;
   void coverMonitor(const Rect& monitor) override;
   void dropMonitorCovers() override { covers_.clear(); }
   void rebuildDisplays(bool shown, bool enabled) override;
+
+  // HotkeySteps
+  void unregisterAllHotkeys() override;
+  bool registerToggleHotkey(int virtualKey, int id) override;
+  void completeCaptureLater(int virtualKey, unsigned milliseconds) override;
+
+  // SystemSteps
+  CursorPoint cursorPosition() override;
+  void setTimerPeriod(unsigned milliseconds) override;
+  FullScreenScene fullScreenScene() override;
+  PowerStatus powerStatus() override;
   void writeLog(std::string_view line) override { logLine(line); }
 
   // InputHooks::Listener

@@ -98,13 +98,13 @@ void SettingsWindowLogic::load() {
   view_.setChecked(C::ThresholdBox, thresholdEnabled);
   enableThresholdControls(thresholdEnabled);
 
-  settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold, "120"));
+  settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold));
   view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
   showThreshold();
   settings_.password = store_.readPassword();
   lastGoodPassword_ = settings_.password;
-  settings_.hotkeyVk = hotkeyInForce(store_.readSetting(keys::kHotkey, "122"));
-  settings_.brightness = brightnessInForce(store_.readSetting(keys::kBrightness, "90"));
+  settings_.hotkeyVk = hotkeyInForce(store_.readSetting(keys::kHotkey));
+  settings_.brightness = brightnessInForce(store_.readSetting(keys::kBrightness));
   settings_.hourMode = store_.readSetting(keys::kHourMode, kHour12);
 
   view_.setText(C::PasswordEdit, settings_.password);
@@ -247,7 +247,7 @@ void SettingsWindowLogic::thresholdBoxChanged() {
   if (view_.checked(C::ThresholdBox)) {
     settings_.customThresholdEnabled = true;
     enableThresholdControls(true);
-    settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold, "120"));
+    settings_.customThreshold = thresholdInForce(store_.readSetting(keys::kCustomThreshold));
     view_.setPosition(C::ThresholdSlider, settings_.customThreshold);
     showThreshold();
     view_.setSecondValue(C::ThresholdSlider, settings_.customThreshold);

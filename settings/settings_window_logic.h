@@ -40,8 +40,8 @@ struct SliderRange {
   int minimum;
   int maximum;
 };
-inline constexpr SliderRange kBrightnessRange{1, 150};
-inline constexpr SliderRange kThresholdRange{1, 600};
+inline constexpr SliderRange kBrightnessRange{kBrightnessMin, kBrightnessMax};
+inline constexpr SliderRange kThresholdRange{kThresholdMin, kThresholdMax};
 
 inline constexpr std::string_view kMessageTitle = "信息：";
 inline constexpr std::string_view kEmptyPasswordMessage = "密码不能为空";
@@ -91,7 +91,8 @@ class SettingsServices {
   virtual void patchClockPage(const AppSettings& settings) = 0;
   virtual AutostartOutcome applyAutostart(bool enabled) = 0;
   virtual void beginHotkeyCapture() = 0;
-  // Task-modal, without an owner, one OK button.
+  // Task-modal and topmost, owned by the settings window while it is open,
+  // one OK button.
   virtual void showMessage(std::string_view text, std::string_view title) = 0;
 };
 

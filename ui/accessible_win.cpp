@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 
+#include "base/system_library_win.h"
 #include "base/text_win.h"
 
 namespace tessaly {
@@ -263,9 +264,16 @@ class AccessibleControl final : public IAccessible {
 bool answerGetObject(HWND window, WPARAM wParam, LPARAM lParam, AccessibleLookup lookup,
                      LRESULT& result) {
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) return false;
+  // oleacc is no KnownDLL: a load-time import would be looked for beside the
+  // program first. Without it the window answers as a plain one.
+  static auto* const createStandard = systemFunction<decltype(CreateStdAccessibleObject)>(
+      SystemDll::kOleAcc, "CreateStdAccessibleObject");
+  static auto* const resultFromObject =
+      systemFunction<decltype(LresultFromObject)>(SystemDll::kOleAcc, "LresultFromObject");
+  if (!createStandard || !resultFromObject) return false;
   IAccessible* inner = nullptr;
-  if (FAILED(CreateStdAccessibleObject(window, OBJID_CLIENT, IID_IAccessible,
-                                       reinterpret_cast<void**>(&inner))) ||
+  if (FAILED(createStandard(window, OBJID_CLIENT, IID_IAccessible,
+                            reinterpret_cast<void**>(&inner))) ||
       !inner) {
     return false;
   }
@@ -279,7 +287,7 @@ bool answerGetObject(HWND window, WPARAM wParam, LPARAM lParam, AccessibleLookup
   // From here the object counts its own references: LresultFromObject takes
   // one for the reader, and ours goes with the wrapper's Release.
   AccessibleControl* wrapper = made.release();
-  result = LresultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(wrapper));
+  result = resultFromObject(IID_IAccessible, wParam, static_cast<IAccessible*>(wrapper));
   wrapper->Release();
   // A cookie is positive; a refusal is an error code, negative as an LRESULT.
   return result > 0;

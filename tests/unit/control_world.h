@@ -80,7 +80,12 @@ inline const char* eventName(WorldEvent event) {
   return names[static_cast<int>(event)];
 }
 
-class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
+class ControlWorld final : private ClockSteps,
+                           private GateSteps,
+                           private DisplaySteps,
+                           private HotkeySteps,
+                           private SystemSteps,
+                           private HotkeyCaptureView {
  public:
   // `next` hands the next event, or nothing once the sequence is over.
   ControlWorld(bool password, std::function<std::optional<WorldEvent>()> next);
@@ -104,7 +109,7 @@ class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
   void displaysChanged(std::vector<Rect> monitors);
   bool contains(const Rect& outer, const Rect& inner) const;
 
-  // ScreensaverSteps
+  // The steps
   CursorPoint cursorPosition() override { return cursor_; }
   void setTimerPeriod(unsigned milliseconds) override { timer_ = milliseconds; }
   void showClockWindow(bool show) override { clockShown_ = show; }
@@ -135,6 +140,14 @@ class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
   void coverMonitor(const Rect& monitor) override { covers_.push_back(monitor); }
   void dropMonitorCovers() override { covers_.clear(); }
   void rebuildDisplays(bool shown, bool enabled) override;
+  // The gate's hooks and front, a settings window's closing, the power and
+  // the log leave nothing the rules look at.
+  void setGateClosed(bool) override {}
+  void holdFront() override {}
+  void closeSettingsWindow() override {}
+  void unsealGate() override {}
+  PowerStatus powerStatus() override { return {}; }
+  void writeLog(std::string_view) override {}
   // HotkeyCaptureView
   void showCaptureOverlay() override {}
   void hideCaptureOverlay() override {}
@@ -152,7 +165,7 @@ class ControlWorld final : private ScreensaverSteps, private HotkeyCaptureView {
   FakeSettingsFile file_;
   FakeVault vault_;
   SettingsStore store_{file_, vault_};
-  ScreensaverControl control_{settings_, flags_, store_, *this};
+  ScreensaverControl control_{settings_, flags_, store_, ScreensaverSteps{*this, *this, *this, *this, *this}};
 
   CursorPoint cursor_{500, 300};
   unsigned timer_ = 100;

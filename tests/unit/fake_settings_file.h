@@ -1,4 +1,4 @@
-// An in-memory config.ini section that behaves like the profile functions.
+// An in-memory config.ini section that behaves like ConfigFile.
 #pragma once
 
 #include <optional>
@@ -13,7 +13,7 @@ namespace tessaly::testing {
 class FakeSettingsFile final : public SettingsFile {
  public:
   bool present = false;
-  // Keys in file order, as the profile functions keep them.
+  // Keys in file order, as ConfigFile keeps them.
   std::vector<std::pair<std::string, std::string>> lines;
   std::vector<std::string> writes;  // "key=value" in the order written
 

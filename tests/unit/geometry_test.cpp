@@ -69,20 +69,20 @@ TEST(Layout, TheLoadingScreenKeepsItsApparentSizeAtEveryScale) {
        {540, 180}},
   };
   for (const auto& c : cases) {
-    const int percent = scalePercentOfDpi(c.monitor.dpi);
+    const int dpi = c.monitor.dpi;
     const LoadingLayout l = layoutClock(c.monitor, kLabel, kButton, kHint);
-    EXPECT_EQ(l.window, c.monitor.rect) << percent;
+    EXPECT_EQ(l.window, c.monitor.rect) << dpi;
     EXPECT_EQ(l.loadingLabel,
               (Rect{c.label.left, c.label.top, c.labelSize.width, c.labelSize.height}))
-        << percent;
+        << dpi;
     EXPECT_EQ(l.closeButton,
               (Rect{c.button.left, c.button.top, c.buttonSize.width, c.buttonSize.height}))
-        << percent;
+        << dpi;
     EXPECT_EQ(l.hintLabel, (Rect{c.hint.left, c.hint.top, c.hintSize.width, c.hintSize.height}))
-        << percent;
+        << dpi;
     // Nothing of the loading screen hangs off the screen.
-    EXPECT_LE(l.hintLabel.left + l.hintLabel.width, l.window.width) << percent;
-    EXPECT_LE(l.closeButton.top + l.closeButton.height, l.window.height) << percent;
+    EXPECT_LE(l.hintLabel.left + l.hintLabel.width, l.window.width) << dpi;
+    EXPECT_LE(l.closeButton.top + l.closeButton.height, l.window.height) << dpi;
   }
   // A 4K monitor at 200 % shows exactly what a 1080p one shows at 100 %.
   const LoadingLayout at100 = layoutClock({{0, 0, 1920, 1080}, true, 96}, kLabel, kButton, kHint);
@@ -155,9 +155,6 @@ TEST(Layout, ScalingForTheDpi) {
   for (const auto& c : cases) {
     EXPECT_EQ(scaledForDpi(c.length, c.dpi), c.scaled) << c.length << " at " << c.dpi;
   }
-  EXPECT_EQ(scalePercentOfDpi(96), 100);
-  EXPECT_EQ(scalePercentOfDpi(168), 175);
-  EXPECT_EQ(scalePercentOfDpi(110), 114);  // 114.58, truncated
 }
 
 TEST(Layout, ALabelWiderThanItsWindowAndNothingMeasured) {

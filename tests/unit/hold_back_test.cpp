@@ -57,7 +57,8 @@ TEST(HoldBack, IdleEntryEntersOrHolds) {
       s.displayRequired = c.facts.displayRequired;
       return s;
     };
-    EXPECT_EQ(idleVerdict(presence, c.facts.doNotDisturb, scene), c.verdict) << c.name;
+    EXPECT_EQ(holdBackReason(presence, c.facts.doNotDisturb, scene).empty(), c.verdict == V::kEnter)
+        << c.name;
     EXPECT_EQ(asked, c.sceneAsked) << c.name << ": other programs looked at only when it matters";
     EXPECT_EQ(clockSeen(presence), !c.facts.locked && !c.facts.disconnected && !c.facts.displayOff)
         << c.name;

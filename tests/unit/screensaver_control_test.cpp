@@ -19,7 +19,12 @@ using Log = std::vector<std::string>;
 
 // Records every step, and the changes of the shared flags and the monitor's
 // counts where they happen between two steps.
-class RecordingSteps final : public ScreensaverSteps, public HotkeyCaptureView {
+class RecordingSteps final : public ClockSteps,
+                             public GateSteps,
+                             public DisplaySteps,
+                             public HotkeySteps,
+                             public SystemSteps,
+                             public HotkeyCaptureView {
  public:
   explicit RecordingSteps(ScreensaverFlags& state) : state_(state) {}
 
@@ -213,7 +218,7 @@ class ScreensaverControlTest : public ::testing::Test {
   testing::FakeVault vault;
   SettingsStore store{file, vault};
   RecordingSteps steps{state};
-  ScreensaverControl control{settings, state, store, steps};
+  ScreensaverControl control{settings, state, store, ScreensaverSteps{steps, steps, steps, steps, steps}};
 };
 
 TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {

@@ -328,7 +328,12 @@ class NoVault final : public PasswordVault {
 
 // The capture as the program wires it: the hook hands the key to the control,
 // which completes the capture through a one-shot timer of the message loop.
-class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener {
+class CaptureSteps final : public ClockSteps,
+                           public GateSteps,
+                           public DisplaySteps,
+                           public HotkeySteps,
+                           public SystemSteps,
+                           public InputHooks::Listener {
  public:
   CaptureSteps() { settings.hotkeyVk = 122; }
 
@@ -337,7 +342,7 @@ class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener 
   MemoryFile file;
   NoVault vault;
   SettingsStore store{file, vault};
-  ScreensaverControl control{settings, state, store, *this};
+  ScreensaverControl control{settings, state, store, ScreensaverSteps{*this, *this, *this, *this, *this}};
   OneShotTimer timer;
   std::vector<int> registered;
 
@@ -370,6 +375,21 @@ class CaptureSteps final : public ScreensaverSteps, public InputHooks::Listener 
   void unregisterAllHotkeys() override {}
   FullScreenScene fullScreenScene() override { return {}; }
   void setClockSeen(bool) override {}
+  void closeMenus() override {}
+  void keepPromptInFront() override {}
+  void setGateClosed(bool) override {}
+  void holdFront() override {}
+  void closeSettingsWindow() override {}
+  void unsealGate() override {}
+  bool clockWindowMinimised() override { return false; }
+  void restoreClockWindow() override {}
+  std::vector<Rect> monitors() override { return {}; }
+  std::vector<Rect> shownWindowRects() override { return {}; }
+  void coverMonitor(const Rect&) override {}
+  void dropMonitorCovers() override {}
+  void rebuildDisplays(bool, bool) override {}
+  PowerStatus powerStatus() override { return {}; }
+  void writeLog(std::string_view) override {}
 };
 
 int postedHandled = 0;

@@ -18,14 +18,18 @@
 namespace tessaly {
 namespace {
 
-class QuietSteps final : public ScreensaverSteps {
+class QuietSteps final : public ClockSteps,
+                         public GateSteps,
+                         public DisplaySteps,
+                         public HotkeySteps,
+                         public SystemSteps {
  public:
   AppSettings settings;
   ScreensaverFlags state;
   testing::FakeSettingsFile file;
   testing::FakeVault vault;
   SettingsStore store{file, vault};
-  ScreensaverControl control{settings, state, store, *this};
+  ScreensaverControl control{settings, state, store, ScreensaverSteps{*this, *this, *this, *this, *this}};
   int prompts = 0;
 
   void openPasswordPrompt() override { ++prompts; }
@@ -49,6 +53,21 @@ class QuietSteps final : public ScreensaverSteps {
   void unregisterAllHotkeys() override {}
   FullScreenScene fullScreenScene() override { return {}; }
   void setClockSeen(bool seen) override { seenCalls.push_back(seen); }
+  void closeMenus() override {}
+  void keepPromptInFront() override {}
+  void setGateClosed(bool) override {}
+  void holdFront() override {}
+  void closeSettingsWindow() override {}
+  void unsealGate() override {}
+  bool clockWindowMinimised() override { return false; }
+  void restoreClockWindow() override {}
+  std::vector<Rect> monitors() override { return {}; }
+  std::vector<Rect> shownWindowRects() override { return {}; }
+  void coverMonitor(const Rect&) override {}
+  void dropMonitorCovers() override {}
+  void rebuildDisplays(bool, bool) override {}
+  PowerStatus powerStatus() override { return {}; }
+  void writeLog(std::string_view) override {}
   std::vector<bool> seenCalls;
 };
 

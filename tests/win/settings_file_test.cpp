@@ -1,4 +1,4 @@
-// config.ini through the real profile functions and the data-protection service.
+// config.ini through the real ConfigFile and the data-protection service.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 #include "base/handles_win.h"
 #include "app/paths_win.h"
 #include "base/text_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "config/settings_store.h"
 
 namespace tessaly {
@@ -41,9 +41,9 @@ std::string fileBytes(const std::string& path) {
   return bytes;
 }
 
-TEST(ProfileFile, FirstRunFileHoldsCodePage936BytesInOrder) {
+TEST(ConfigFile, FirstRunFileHoldsCodePage936BytesInOrder) {
   TempFolder folder;
-  ProfileFile file(folder.path() + "\\config.ini");
+  ConfigFile file(folder.path() + "\\config.ini");
   DpapiVault vault;
   SettingsStore store(file, vault);
   AppSettings settings;
@@ -68,9 +68,9 @@ TEST(ProfileFile, FirstRunFileHoldsCodePage936BytesInOrder) {
   EXPECT_EQ(store.unprotectPassword(stored), "k3vt");
 }
 
-TEST(ProfileFile, ChineseValuesAndLongValuesRoundTrip) {
+TEST(ConfigFile, ChineseValuesAndLongValuesRoundTrip) {
   TempFolder folder;
-  ProfileFile file(folder.path() + "\\config.ini");
+  ConfigFile file(folder.path() + "\\config.ini");
   file.createEmpty();
   file.write("小时制", "24小时");
   EXPECT_EQ(file.read("小时制", ""), "24小时");
@@ -79,13 +79,13 @@ TEST(ProfileFile, ChineseValuesAndLongValuesRoundTrip) {
   EXPECT_EQ(file.read("long", "").size(), kMaxValueBytes);
 }
 
-TEST(ProfileFile, GarbageFileIsReadByTheRules) {
+TEST(ConfigFile, GarbageFileIsReadByTheRules) {
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
   writeWholeFile(path, std::string("\x80\x81\xFFgarbage\r\n[MAIN]\r\n") + utf8ToGbk("屏保亮度") +
                            "=abc\r\n" + utf8ToGbk("屏保亮度") + "=77\r\n" + utf8ToGbk("屏保密码") +
                            "=ZZZZ\r\n");
-  ProfileFile file(path);
+  ConfigFile file(path);
   DpapiVault vault;
   SettingsStore store(file, vault);
   AppSettings settings;
@@ -96,7 +96,7 @@ TEST(ProfileFile, GarbageFileIsReadByTheRules) {
 
 // Text in no encoding we read for sure: what it says about the password is
 // unknown, so the gate stays closed and the file is left as it is.
-TEST(ProfileFile, AFileInNoEncodingWeReadIsUnreadableAndNeverWritten) {
+TEST(ConfigFile, AFileInNoEncodingWeReadIsUnreadableAndNeverWritten) {
   const struct {
     const char* name;
     std::string bytes;
@@ -111,7 +111,7 @@ TEST(ProfileFile, AFileInNoEncodingWeReadIsUnreadableAndNeverWritten) {
     TempFolder folder;
     const std::string path = folder.path() + "\\config.ini";
     writeWholeFile(path, c.bytes);
-    ProfileFile file(path);
+    ConfigFile file(path);
     DpapiVault vault;
     SettingsStore store(file, vault);
     AppSettings settings;
@@ -125,7 +125,7 @@ TEST(ProfileFile, AFileInNoEncodingWeReadIsUnreadableAndNeverWritten) {
 
 // Notepad's "Unicode" and "Unicode big endian": read, and written back in the
 // same form with its mark and CR-only line ends kept.
-TEST(ProfileFile, Utf16FilesAreReadAndWrittenBackInUtf16) {
+TEST(ConfigFile, Utf16FilesAreReadAndWrittenBackInUtf16) {
   for (const bool bigEndian : {false, true}) {
     const auto utf16 = [bigEndian](const std::wstring& text) {
       std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
@@ -140,7 +140,7 @@ TEST(ProfileFile, Utf16FilesAreReadAndWrittenBackInUtf16) {
     TempFolder folder;
     const std::string path = folder.path() + "\\config.ini";
     writeWholeFile(path, utf16(L"[MAIN]\r是否密码=真\r小时制=24小时\r"));
-    ProfileFile file(path);
+    ConfigFile file(path);
     DpapiVault vault;
     SettingsStore store(file, vault);
     EXPECT_FALSE(store.fileUnreadable());
@@ -166,7 +166,7 @@ TEST(DpapiVault, RoundTripsChineseTextAndRejectsForeignBlobs) {
   EXPECT_FALSE(vault.unprotect(damaged).has_value());
   EXPECT_FALSE(vault.recognises("1234"));
   TempFolder folder;
-  ProfileFile file(folder.path() + "\\config.ini");
+  ConfigFile file(folder.path() + "\\config.ini");
   SettingsStore store(file, vault);
   EXPECT_EQ(store.storedPasswordForGate(toHex(damaged)), std::nullopt);
   EXPECT_EQ(store.storedPasswordForGate("1234"), "1234");
@@ -197,7 +197,7 @@ TEST(CodePage936, ExactConversionRefusesWhatTheCodePageCannotHold) {
 
 // A password that cannot be protected, or that code page 936 cannot hold,
 // never reaches the file: it keeps the bytes it had.
-TEST(ProfileFile, APasswordThatCannotBeStoredLeavesTheFileAsItWas) {
+TEST(ConfigFile, APasswordThatCannotBeStoredLeavesTheFileAsItWas) {
   class FailingVault final : public PasswordVault {
    public:
     std::optional<std::string> protect(std::string_view) override { return std::nullopt; }
@@ -205,7 +205,7 @@ TEST(ProfileFile, APasswordThatCannotBeStoredLeavesTheFileAsItWas) {
   };
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
-  ProfileFile file(path);
+  ConfigFile file(path);
   DpapiVault vault;
   SettingsStore store(file, vault);
   ASSERT_TRUE(store.writePassword("secret"));
@@ -223,7 +223,7 @@ TEST(ProfileFile, APasswordThatCannotBeStoredLeavesTheFileAsItWas) {
 
   // A first run whose protection fails leaves the password out altogether.
   TempFolder other;
-  ProfileFile otherFile(other.path() + "\\config.ini");
+  ConfigFile otherFile(other.path() + "\\config.ini");
   SettingsStore firstRun(otherFile, failing);
   AppSettings settings;
   firstRun.loadOrCreate(settings);
@@ -280,7 +280,7 @@ TEST(ConfigLocation, AReadOnlyRunReadsTheFileInUseAndWritesNothing) {
 
     // Through a read-only file the store reads it and leaves every file as it was.
     const std::string before[] = {fileBytes(paths[0]), fileBytes(paths[1])};
-    ProfileFile file = ProfileFile::readOnly(want);
+    ConfigFile file = ConfigFile::readOnly(want);
     DpapiVault vault;
     SettingsStore store(file, vault);
     AppSettings settings;
@@ -320,7 +320,7 @@ TEST(ConfigLocation, AFileThatCannotBeWrittenMovesTheSettingsToThePerUserFile) {
     EXPECT_EQ(chooseConfigPath(program.path(), appData.path(), &notice), perUser) << c.name;
     EXPECT_NE(notice.find(perUser), std::string::npos) << c.name;
 
-    ProfileFile file(perUser);
+    ConfigFile file(perUser);
     DpapiVault vault;
     SettingsStore store(file, vault);
     AppSettings settings;
@@ -379,13 +379,13 @@ TEST(ConfigLocation, TheNewerOfTheTwoFilesStaysInUse) {
 
 // A file written with a plain write and no per-user way out: the write is
 // refused and the file keeps its bytes.
-TEST(ProfileFile, AWriteThatCannotBeStoredIsRefusedAndChangesNothing) {
+TEST(ConfigFile, AWriteThatCannotBeStoredIsRefusedAndChangesNothing) {
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
   const std::string original = utf8ToGbk("[MAIN]\r\n屏保亮度=33\r\n");
   ASSERT_TRUE(writeWholeFile(path, original));
   SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_READONLY);
-  ProfileFile file(path);
+  ConfigFile file(path);
   EXPECT_FALSE(file.write(keys::kBrightness, "40"));
   EXPECT_EQ(fileBytes(path), original);
   SetFileAttributesW(widen(path).c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -408,12 +408,12 @@ TEST(ProfileFile, AWriteThatCannotBeStoredIsRefusedAndChangesNothing) {
 // Another program holds config.ini without sharing it. Read before: the values
 // last read stand. Never read: keys read as absent, the file says it is
 // unreadable, the gate stays closed and nothing is written over it.
-TEST(ProfileFile, AFileHeldWithoutSharingKeepsWhatWasLastReadAndIsNeverOverwritten) {
+TEST(ConfigFile, AFileHeldWithoutSharingKeepsWhatWasLastReadAndIsNeverOverwritten) {
   TempFolder folder;
   const std::string path = folder.path() + "\\config.ini";
   const std::string original = utf8ToGbk("[MAIN]\r\n是否密码=真\r\n屏保亮度=33\r\n");
   ASSERT_TRUE(writeWholeFile(path, original));
-  ProfileFile readBefore(path);
+  ConfigFile readBefore(path);
   EXPECT_EQ(readBefore.read(keys::kBrightness, ""), "33");
 
   {
@@ -423,7 +423,7 @@ TEST(ProfileFile, AFileHeldWithoutSharingKeepsWhatWasLastReadAndIsNeverOverwritt
     EXPECT_EQ(readBefore.read(keys::kBrightness, ""), "33");
     EXPECT_FALSE(readBefore.unreadable());
 
-    ProfileFile fresh(path);
+    ConfigFile fresh(path);
     DpapiVault vault;
     SettingsStore store(fresh, vault);
     AppSettings settings;
@@ -435,14 +435,14 @@ TEST(ProfileFile, AFileHeldWithoutSharingKeepsWhatWasLastReadAndIsNeverOverwritt
     EXPECT_FALSE(readBefore.write(keys::kBrightness, "50"));
   }
   EXPECT_EQ(fileBytes(path), original);
-  ProfileFile after(path);
+  ConfigFile after(path);
   EXPECT_FALSE(after.unreadable());
   EXPECT_EQ(after.read(keys::kPasswordEnabled, ""), "真");
 }
 
 // Notepad's UTF-8, with and without a mark: read as UTF-8, written back in it,
 // every line but the one changed byte for byte.
-TEST(ProfileFile, UTF8FilesAreReadAndWrittenBackInUTF8) {
+TEST(ConfigFile, UTF8FilesAreReadAndWrittenBackInUTF8) {
   const struct {
     const char* name;
     std::string before;
@@ -458,7 +458,7 @@ TEST(ProfileFile, UTF8FilesAreReadAndWrittenBackInUTF8) {
     TempFolder folder;
     const std::string path = folder.path() + "\\config.ini";
     ASSERT_TRUE(writeWholeFile(path, c.before));
-    ProfileFile file(path);
+    ConfigFile file(path);
     DpapiVault vault;
     SettingsStore store(file, vault);
     AppSettings settings;
@@ -473,7 +473,7 @@ TEST(ProfileFile, UTF8FilesAreReadAndWrittenBackInUTF8) {
 
 // A folder path past the classic limit: the settings go into config.ini there
 // and into no other file.
-TEST(ProfileFile, ALongProgramPathStillWritesOnlyConfigIni) {
+TEST(ConfigFile, ALongProgramPathStillWritesOnlyConfigIni) {
   TempFolder base;
   std::string folder = base.path();
   std::vector<std::string> made;
@@ -483,13 +483,13 @@ TEST(ProfileFile, ALongProgramPathStillWritesOnlyConfigIni) {
     made.push_back(folder);
   }
   const std::string path = folder + "\\config.ini";
-  ProfileFile file(path);
+  ConfigFile file(path);
   DpapiVault vault;
   SettingsStore store(file, vault);
   AppSettings settings;
   store.loadOrCreate(settings);
   EXPECT_TRUE(store.writeSetting(keys::kBrightness, "44"));
-  ProfileFile again(path);
+  ConfigFile again(path);
   EXPECT_EQ(again.read(keys::kBrightness, ""), "44");
   EXPECT_EQ(again.read(keys::kHourMode, ""), "12小时");
 

@@ -11,7 +11,7 @@
 
 #include "app/paths_win.h"
 #include "base/text_win.h"
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 #include "settings/settings_window_win.h"
 #include "ui/dialog_keys_win.h"
 #include "tests/win/shadow_gui_support.h"
@@ -88,7 +88,7 @@ class SettingsWindowTest : public ::testing::Test {
   }
 
   std::string folder_ = makeFolderName();
-  ProfileFile file_{folder_ + "\\config.ini"};
+  ConfigFile file_{folder_ + "\\config.ini"};
   DpapiVault vault_;
   SettingsStore store{file_, vault_};
   AppSettings settings;

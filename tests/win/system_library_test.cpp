@@ -19,6 +19,8 @@ TEST(SystemLibrary, EveryDllAndFunctionTheProgramCallsIsFoundInSystem32) {
       {SystemDll::kWtsApi32, "WTSRegisterSessionNotification"},
       {SystemDll::kWtsApi32, "WTSUnRegisterSessionNotification"},
       {SystemDll::kDwmApi, "DwmGetWindowAttribute"},
+      {SystemDll::kOleAcc, "CreateStdAccessibleObject"},
+      {SystemDll::kOleAcc, "LresultFromObject"},
   };
   for (const auto& c : cases) {
     EXPECT_NE(systemFunction<void()>(c.dll, c.function), nullptr) << c.function;

@@ -1,4 +1,5 @@
-// config.ini through the profile functions, and the data-protection service.
+// config.ini, read and written by the program itself in the encoding it came
+// in, and the data-protection service.
 #pragma once
 
 #include <memory>
@@ -37,17 +38,17 @@ inline constexpr unsigned kConfigReadTimeLimitMs = 1000;
 // no encoding we read for sure (decodeIniFile) is unreadable whatever was
 // read before, and is never written. A write that cannot be stored reports
 // false, changes nothing and is logged with its reason.
-class ProfileFile final : public SettingsFile {
+class ConfigFile final : public SettingsFile {
  public:
-  ProfileFile() = default;
+  ConfigFile() = default;
   // For tests: a fixed path.
-  explicit ProfileFile(std::string path) : path_(std::move(path)) {}
+  explicit ConfigFile(std::string path) : path_(std::move(path)) {}
   // For a run that may only read (the screensaver run of the .scr): nothing
   // is created or written, not even a trial file, and the file read is the
   // one readableConfigPath picks.
-  static ProfileFile readOnly();
+  static ConfigFile readOnly();
   // For tests: read-only at a fixed path.
-  static ProfileFile readOnly(std::string path);
+  static ConfigFile readOnly(std::string path);
 
   // The path in use; decided at the first access, and again when either
   // file changes on disk (changedOnDisk).
@@ -99,7 +100,7 @@ class ProfileFile final : public SettingsFile {
   std::string problemLogged_;
 };
 
-// Decides where config.ini lives, as described for ProfileFile. `notice`, when
+// Decides where config.ini lives, as described for ConfigFile. `notice`, when
 // given, receives a sentence for the user when the file beside the program
 // exists but cannot be used; it stays empty otherwise.
 std::string chooseConfigPath(const std::string& programDirectory,

@@ -1,7 +1,7 @@
 // rand_s (the system's random numbers, for temporary names) is declared only
 // when asked for before the C library's headers come in.
 #define _CRT_RAND_S
-#include "config/profile_file_win.h"
+#include "config/config_file_win.h"
 
 #include <stdlib.h>
 #include <windows.h>
@@ -239,8 +239,8 @@ IniFileText decode(std::string_view bytes) {
   return decodeIniFile(bytes, keys::kSection, IniKeySpellings{kOurKeys, gbkViews});
 }
 
-// A UTF-8 text in the file's encoding, and back: only code page 936 files
-// differ; a UTF-16 file's text is UTF-8 here.
+// A UTF-8 text in the file's encoding, and back: code page 936 files are
+// converted; UTF-8 ones, and UTF-16 ones (whose text is UTF-8 here), are not.
 std::string toFile(std::string_view utf8, IniEncoding encoding) {
   return encoding == IniEncoding::Gbk ? utf8ToGbk(utf8) : std::string(utf8);
 }
@@ -299,12 +299,12 @@ std::string readableConfigPath(const std::string& programDirectory,
   return beside;
 }
 
-ProfileFile ProfileFile::readOnly() {
+ConfigFile ConfigFile::readOnly() {
   return readOnly(readableConfigPath(runDirectory(), roamingAppData()));
 }
 
-ProfileFile ProfileFile::readOnly(std::string path) {
-  ProfileFile file(std::move(path));
+ConfigFile ConfigFile::readOnly(std::string path) {
+  ConfigFile file(std::move(path));
   file.readOnly_ = true;
   return file;
 }
@@ -352,7 +352,7 @@ std::string chooseConfigPath(const std::string& programDirectory,
   return perUser;
 }
 
-const std::string& ProfileFile::path() {
+const std::string& ConfigFile::path() {
   if (!path_) {
     programDirectory_ = runDirectory();
     appData_ = roamingAppData();
@@ -363,14 +363,14 @@ const std::string& ProfileFile::path() {
   return *path_;
 }
 
-ProfileFile::Stamps ProfileFile::stamps() {
+ConfigFile::Stamps ConfigFile::stamps() {
   if (!watched_) return {lastWritten(path()), std::nullopt};
   return {
       lastWritten(programDirectory_ + "\\" + kFileName),
       appData_.empty() ? std::nullopt : lastWritten(appData_ + kPerUserFolder + "\\" + kFileName)};
 }
 
-bool ProfileFile::changedOnDisk() {
+bool ConfigFile::changedOnDisk() {
   path();
   const Stamps now = stamps();
   if (now == seen_) return false;
@@ -388,11 +388,11 @@ bool ProfileFile::changedOnDisk() {
   return true;
 }
 
-bool ProfileFile::exists() {
+bool ConfigFile::exists() {
   return attributesOf(path()) != INVALID_FILE_ATTRIBUTES;
 }
 
-struct ProfileFile::Pending {
+struct ConfigFile::Pending {
   std::mutex mutex;
   std::condition_variable finished;
   bool done = false;
@@ -401,7 +401,7 @@ struct ProfileFile::Pending {
   DWORD error = 0;
 };
 
-ProfileFile::Outcome ProfileFile::load(IniFileText& file) {
+ConfigFile::Outcome ConfigFile::load(IniFileText& file) {
   std::string bytes;
   Got got = Got::Failed;
   DWORD error = 0;
@@ -477,7 +477,7 @@ ProfileFile::Outcome ProfileFile::load(IniFileText& file) {
   return Outcome::Failed;
 }
 
-void ProfileFile::createEmpty() {
+void ConfigFile::createEmpty() {
   if (readOnly_) return;
   // Failure is not reported: the settings then keep their defaults.
   if (replaceWhole(path(), "") == 0) {
@@ -486,7 +486,7 @@ void ProfileFile::createEmpty() {
   }
 }
 
-std::string ProfileFile::read(std::string_view key, std::string_view fallback) {
+std::string ConfigFile::read(std::string_view key, std::string_view fallback) {
   IniFileText file;
   switch (load(file)) {
     case Outcome::Read:
@@ -502,12 +502,12 @@ std::string ProfileFile::read(std::string_view key, std::string_view fallback) {
   const IniText text(std::move(file.text));
   auto value = text.get(toFile(keys::kSection, file.encoding), toFile(key, file.encoding));
   if (!value) return std::string(fallback);
-  // Cut where the profile functions' buffer would.
+  // Cut at kMaxValueBytes, as Windows' own profile functions would.
   if (value->size() > kMaxValueBytes) value->resize(kMaxValueBytes);
   return fromFile(*value, file.encoding);
 }
 
-bool ProfileFile::write(std::string_view key, std::string_view value) {
+bool ConfigFile::write(std::string_view key, std::string_view value) {
   if (readOnly_) return false;
   IniFileText file;
   // Written over only a file whose text is known: a text made up from nothing
@@ -537,24 +537,24 @@ bool ProfileFile::write(std::string_view key, std::string_view value) {
   return true;
 }
 
-bool ProfileFile::holdsExactly(std::string_view text) {
+bool ConfigFile::holdsExactly(std::string_view text) {
   // A UTF-8 or UTF-16 file holds any text, but the password is protected in
   // its code page 936 form whatever the file's encoding.
   return utf8ToGbkExact(text).has_value();
 }
 
-bool ProfileFile::unreadable() {
+bool ConfigFile::unreadable() {
   IniFileText file;
   const Outcome outcome = load(file);
   return outcome == Outcome::Unreadable || (outcome == Outcome::Failed && !last_);
 }
 
-std::string ProfileFile::notice() {
+std::string ConfigFile::notice() {
   path();
   return notice_;
 }
 
-void ProfileFile::note(std::string_view line) {
+void ConfigFile::note(std::string_view line) {
   logLine(line);
 }
 
