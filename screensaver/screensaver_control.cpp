@@ -333,6 +333,18 @@ void ScreensaverControl::restoreHotkey() {
   registerHotkey(settings_.hotkeyVk, randomHotkeyId());
 }
 
+void ScreensaverControl::settingsReloaded() {
+  publishGate();
+  if (captureView_ && !flags_.hotkeyCaptureArmed) {
+    captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
+  }
+  // The prompt and a capture keep every hotkey away; they register the new
+  // key themselves when they end.
+  if (passwordPromptOpen_ || flags_.hotkeyCaptureArmed) return;
+  steps_.unregisterAllHotkeys();
+  restoreHotkey();
+}
+
 void ScreensaverControl::registerHotkeyAtStart(int id) {
   registerHotkey(settings_.hotkeyVk, id);
 }
