@@ -228,6 +228,7 @@ class ScreensaverControl {
   // The last registration of the toggle hotkey failed: another program holds
   // the key, and the hotkey does nothing.
   bool hotkeyTaken_ = false;
+  int registeredVk_ = 0;  // the toggle hotkey last registered; 0: none
   bool hotkeyTried_ = false;
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.

@@ -923,6 +923,7 @@ TEST_F(ScreensaverControlTest, ASettingsReloadRegistersTheNewHotkey) {
       {"free key", false, false, {"name X键", "unregister all", "register 88"}, false},
       {"held key", true, false, {"name X键", "unregister all", "register 88"}, true},
       {"capture armed", false, true, {}, false},
+      {"same key", false, false, {"name F11键"}, false},
   };
   for (const auto& c : cases) {
     settings.hotkeyVk = 122;
@@ -934,7 +935,8 @@ TEST_F(ScreensaverControlTest, ASettingsReloadRegistersTheNewHotkey) {
     steps.take();
     steps.logLines.clear();
     if (c.heldElsewhere) steps.heldElsewhere = {88};
-    settings.hotkeyVk = 88;
+    const bool sameKey = std::string_view(c.name) == "same key";
+    if (!sameKey) settings.hotkeyVk = 88;
     control.settingsReloaded();
     EXPECT_EQ(steps.take(), c.steps) << c.name;
     EXPECT_EQ(steps.shownTaken, c.shownTaken) << c.name;
