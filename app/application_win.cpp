@@ -2,6 +2,7 @@
 
 #include "base/log_win.h"
 #include "base/text_win.h"
+#include "base/wipe.h"
 
 #include "clock/clock_page_win.h"
 #include "gate/password_check.h"
@@ -18,9 +19,14 @@ std::vector<Rect> rectsOf(const std::vector<Monitor>& monitors) {
 }
 }  // namespace
 
-Application::Application() = default;
+Application::Application() {
+  // Every change of the cursor, whoever makes it (the control, the prompt,
+  // the tray menu), reaches the pages of the clock's views.
+  onCursorVisibilityChanged([this](bool shown) { webViewHost_.showCursorOverViews(shown); });
+}
 
 Application::~Application() {
+  onCursorVisibilityChanged(nullptr);
   // Normal end of the message loop: the web view objects are released here.
   webViewHost_.releaseWebViews();
 }
@@ -194,23 +200,29 @@ void Application::askPassword(const std::function<void()>& accepted,
       for (const BackdropWindow& backdrop : backdrops) EnableWindow(backdrop.hwnd(), on);
     }
   } backdropsDisabled(backdropWindows_);
-  passwordWindow_.runModal(
-      clockWindow_.hwnd(), [gate, accepted, refused](const std::string& entry) {
-        // Compared as stored: code page 936 bytes. A typed character that code
-        // page cannot hold never matches, rather than going in as its best fit.
-        const auto stored = [](const std::optional<std::string>& text) {
-          return text ? std::optional<std::string>(utf8ToGbk(*text)) : std::nullopt;
-        };
-        GatePasswords storedGate = gate;
-        storedGate.password = stored(gate.password);
-        storedGate.backup = stored(gate.backup);
-        if (passwordAccepted(utf8ToGbkExact(entry), storedGate)) {
-          accepted();
-          return true;
-        }
-        refused();
-        return false;
-      });
+  passwordWindow_.runModal(clockWindow_.hwnd(), [gate, accepted,
+                                                 refused](const std::string& entry) {
+    // Compared as stored: code page 936 bytes. A typed character that code
+    // page cannot hold never matches, rather than going in as its best fit.
+    const auto stored = [](const std::optional<std::string>& text) {
+      return text ? std::optional<std::string>(utf8ToGbk(*text)) : std::nullopt;
+    };
+    GatePasswords storedGate = gate;
+    storedGate.password = stored(gate.password);
+    storedGate.backup = stored(gate.backup);
+    std::optional<std::string> typed = utf8ToGbkExact(entry);
+    const bool right = passwordAccepted(typed, storedGate);
+    // The copies made for the comparison go as the prompt's text does.
+    for (std::optional<std::string>* secret : {&typed, &storedGate.password, &storedGate.backup}) {
+      if (*secret) wipe(**secret);
+    }
+    if (right) {
+      accepted();
+      return true;
+    }
+    refused();
+    return false;
+  });
 }
 
 void Application::clockWindowCreated() {
@@ -252,6 +264,7 @@ void Application::monitorTick() {
     logLine("config.ini changed on disk: settings read again");
     store_.loadOrCreate(state_.settings);
     patchClockPage(state_.settings);
+    screensaver_.control().settingsReloaded();
   }
   if (!state_.screensaverActive) followMonitorRoles();
   screensaver_.control().tick();

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <utility>
+
 #include "base/handles_win.h"
 
 namespace tessaly {
@@ -29,6 +31,14 @@ bool waitPumpingMessages(unsigned milliseconds) {
   }
 }
 
+namespace {
+bool cursorShown = true;
+std::function<void(bool)>& cursorListener() {
+  static std::function<void(bool)> listener;
+  return listener;
+}
+}  // namespace
+
 void setCursorVisible(bool visible) {
   if (visible) {
     while (ShowCursor(TRUE) < 0) {
@@ -37,6 +47,16 @@ void setCursorVisible(bool visible) {
     while (ShowCursor(FALSE) >= 0) {
     }
   }
+  cursorShown = visible;
+  if (cursorListener()) cursorListener()(visible);
+}
+
+bool cursorVisible() {
+  return cursorShown;
+}
+
+void onCursorVisibilityChanged(std::function<void(bool visible)> listener) {
+  cursorListener() = std::move(listener);
 }
 
 }  // namespace tessaly

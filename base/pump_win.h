@@ -2,6 +2,8 @@
 // idempotent cursor switch.
 #pragma once
 
+#include <functional>
+
 namespace tessaly {
 
 // Returns after `milliseconds` while window messages keep being processed.
@@ -11,5 +13,12 @@ bool waitPumpingMessages(unsigned milliseconds);
 
 // Shows or hides the mouse cursor, however often it is called.
 void setCursorVisible(bool visible);
+// What setCursorVisible last made it (shown before the first call).
+bool cursorVisible();
+// Called with the new state after each setCursorVisible: ShowCursor counts
+// for this process's windows only, and a web view's window belongs to the
+// runtime's process, so the views are told separately. One listener; an
+// empty function removes it.
+void onCursorVisibilityChanged(std::function<void(bool visible)> listener);
 
 }  // namespace tessaly

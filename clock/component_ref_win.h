@@ -111,6 +111,11 @@ class WebViewRef : public ComponentRef<EDGEVIEW_CLASS_WEBVIEW> {
     return !empty() &&
            operation<edgeview_NavigateOp>(EDGEVIEW_VIEW_NAVIGATE)(handle(), address.c_str()) != 0;
   }
+  // Runs `script` (UTF-8) in the page; its result is not reported.
+  bool executeScript(const std::string& script) const {
+    return !empty() && operation<edgeview_ScriptOp>(EDGEVIEW_VIEW_EXECUTE_SCRIPT)(
+                           handle(), script.c_str()) != 0;
+  }
   std::string source() const {
     return empty() ? std::string()
                    : takeText(operation<edgeview_TextOp>(EDGEVIEW_VIEW_SOURCE)(handle()));

@@ -41,4 +41,8 @@ std::string dataFolderOnDesktop(std::string_view shared, std::string_view deskto
   return std::string(shared).append("-OtherDesktop");
 }
 
+std::string cursorScript(bool shown) {
+  return std::string("window.showCursor&&showCursor(") + (shown ? "true" : "false") + ")";
+}
+
 }  // namespace tessaly

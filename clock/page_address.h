@@ -28,4 +28,9 @@ std::string userDataFolderFor(std::string_view tempDirectory, std::string_view r
 // only by programs on one desktop.
 std::string dataFolderOnDesktop(std::string_view shared, std::string_view desktop);
 
+// The script that has the page show or hide the pointer over itself, as the
+// program does over its own windows. A page without the switch (another
+// page, or one whose scripts have not run yet) is left as it is.
+std::string cursorScript(bool shown);
+
 }  // namespace tessaly

@@ -6,6 +6,7 @@
 #include "app/paths_win.h"
 #include "base/log_format.h"
 #include "base/log_win.h"
+#include "base/pump_win.h"
 #include "clock/component_library_win.h"
 #include "nativeclock/flip_clock_model.h"
 #include "clock/page_address.h"
@@ -233,9 +234,20 @@ void WebViewHost::backdropNavigationCompleted(edgeview_Handler* self, const edge
   }
 }
 
+void WebViewHost::showCursorOverViews(bool shown) {
+  const std::string script = cursorScript(shown);
+  clockWebView_.executeScript(script);
+  for (const WebViewRef& view : backdropWebViews_) view.executeScript(script);
+}
+
 void WebViewHost::onNavigationCompleted(const edgeview_Ref* lent, bool success,
                                         int webErrorStatus) {
   if (!lent || !lent->handle) return;
+  // What the program did to its cursor while the page was loading.
+  if (success) {
+    const WebViewRef view = WebViewRef::shareLent(lent);
+    view.executeScript(cursorScript(cursorVisible()));
+  }
   if (lent->handle == clockWebView_.handle()) {
     pageWatches_.completed(0, success, webErrorStatus);
     return;

@@ -85,6 +85,10 @@ class WebViewHost {
   // a single monitor) keeps its view invisible; asked on every timer tick
   // while the clock is up.
   void hideCoveredViews();
+  // The program showed or hid its cursor: each view's page does the same over
+  // itself (a view's window is the runtime's, which ShowCursor does not
+  // reach). A page that loads later is told the state then.
+  void showCursorOverViews(bool shown);
 
  private:
   struct ClockHandler : edgeview_Handler {

@@ -148,6 +148,11 @@ enum {
   /* (int32_t enabled) -> 1 when set. The browser's own controls together:
    * developer tools, status bar, zoom control and browser accelerator keys. */
   EDGEVIEW_VIEW_SET_BROWSER_CONTROLS = 27,
+  /* (const char* script) -> 1 when handed to the page. Runs the script in
+   * the page's top document, after the page's own scripts of the moment; its
+   * result is not reported. A page still loading may not have the script's
+   * objects yet. */
+  EDGEVIEW_VIEW_EXECUTE_SCRIPT = 29,
   /* (uint32_t argb) -> 1 when set. The colour the view shows where the page
    * has not painted yet; alpha 0 or 255 only. 0 where the runtime is too old
    * to have it. */
@@ -179,6 +184,7 @@ typedef int32_t(EDGEVIEW_OP* edgeview_BoundsOp)(edgeview_Object* webView,
 typedef int32_t(EDGEVIEW_OP* edgeview_SetBoundsOp)(edgeview_Object* webView,
                                                    const edgeview_ViewBounds* bounds);
 typedef int32_t(EDGEVIEW_OP* edgeview_NavigateOp)(edgeview_Object* webView, const char* address);
+typedef int32_t(EDGEVIEW_OP* edgeview_ScriptOp)(edgeview_Object* webView, const char* script);
 typedef int32_t(EDGEVIEW_OP* edgeview_GetSettingsOp)(edgeview_Object* webView,
                                                      edgeview_ViewSettings* settings);
 typedef int32_t(EDGEVIEW_OP* edgeview_PutSettingsOp)(edgeview_Object* webView,

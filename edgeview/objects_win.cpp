@@ -355,6 +355,17 @@ int32_t EDGEVIEW_OP navigate(edgeview_Object* handle, const char* address) noexc
   }
 }
 
+int32_t EDGEVIEW_OP executeScript(edgeview_Object* handle, const char* script) noexcept {
+  try {
+    WebViewObject* view = openWebView(handle);
+    if (!view || !view->webView() || !script) return 0;
+    const std::wstring wide = toWide(script);
+    return SUCCEEDED(wv2::executeScript(view->webView(), wide.c_str())) ? 1 : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
 char* EDGEVIEW_OP source(edgeview_Object* handle) noexcept {
   WebViewObject* view = openWebView(handle);
   if (!view) return nullptr;
@@ -522,6 +533,7 @@ const edgeview_Op* WebViewObject::operations() {
     ops[EDGEVIEW_VIEW_PUT_SETTINGS] = asOp(&putSettings);
     ops[EDGEVIEW_VIEW_CLOSE] = asOp(&closeWebView);
     ops[EDGEVIEW_VIEW_SET_BROWSER_CONTROLS] = asOp(&setBrowserControls);
+    ops[EDGEVIEW_VIEW_EXECUTE_SCRIPT] = asOp(&executeScript);
     ops[EDGEVIEW_VIEW_SET_DEFAULT_BACKGROUND] = asOp(&setDefaultBackground);
     ops[EDGEVIEW_VIEW_SET_VISIBLE] = asOp(&setVisible);
     ops[EDGEVIEW_VIEW_SET_RASTERIZATION_SCALE] = asOp(&setRasterizationScale);

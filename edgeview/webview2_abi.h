@@ -263,6 +263,19 @@ EDGEVIEW_SLOT(ControllerCompletedHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(NavigationCompletedHandlerVtbl, Invoke, 3);
 EDGEVIEW_SLOT(NavigationCompletedArgsVtbl, get_NavigationId, 5);
 
+// ExecuteScript(script, completion handler) sits among WebViewVtbl's
+// placeholders (slot 29). The handler may be null when the result is not
+// wanted; the script then runs in the page's top document all the same.
+inline constexpr std::size_t kExecuteScriptSlot = 29;
+using ExecuteScriptFn = HRESULT(STDMETHODCALLTYPE*)(WebView*, LPCWSTR script, void* handler);
+static_assert(offsetof(WebViewVtbl, furtherSlots17to60) == 17 * sizeof(void*));
+
+inline HRESULT executeScript(WebView* view, LPCWSTR script) {
+  const auto run =
+      reinterpret_cast<ExecuteScriptFn>(view->lpVtbl->furtherSlots17to60[kExecuteScriptSlot - 17]);
+  return run ? run(view, script, nullptr) : E_NOTIMPL;
+}
+
 // Owns one reference to an interface declared above.
 template <typename T>
 class ComRef {

@@ -2,11 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
 #include "base/dpi_win.h"
 #include "base/pump_win.h"
+#include "base/text_win.h"
+#include "base/wipe.h"
 #include "config/settings.h"
 #include "ui/font_win.h"
 
@@ -18,6 +21,22 @@ constexpr int kFontHeight = 16;
 constexpr UINT_PTR kWaitTimer = 1;
 constexpr UINT_PTR kNoPasteId = 0x9a57;
 constexpr wchar_t kCtrlV = 0x16;
+
+// Takes the typed text out of the box and leaves no copy behind: neither the
+// UTF-16 buffer read here nor the edit control's own. The control keeps its
+// buffer for a text no longer than it, so blanks of the same length are
+// written over the entry before the box is emptied.
+std::string takeEntry(HWND box) {
+  const int length = GetWindowTextLengthW(box);
+  std::wstring wide(static_cast<std::size_t>(length) + 1, L'\0');
+  wide.resize(static_cast<std::size_t>(GetWindowTextW(box, wide.data(), length + 1)));
+  std::string entry = narrow(wide);
+  std::fill(wide.begin(), wide.end(), L' ');
+  SetWindowTextW(box, wide.c_str());
+  SetWindowTextW(box, L"");
+  wipe(wide);
+  return entry;
+}
 }  // namespace
 
 bool PasswordWindow::runModal(HWND owner, SubmitHandler onSubmit) {
@@ -72,7 +91,8 @@ void PasswordWindow::submit() {
     showWait();
     return;
   }
-  const std::string entry = entry_.value();
+  std::string entry = takeEntry(entry_.hwnd());
+  const WipeOnExit wipeEntry(entry);
   const bool right = onSubmit_ && onSubmit_(entry);
   if (right) {
     backoff_.right();

@@ -46,6 +46,7 @@ std::string threadDesktopName() {
 }  // namespace
 
 SaverShow::~SaverShow() {
+  onCursorVisibilityChanged(nullptr);
   pageWatches_.clear();
   for (const WebViewRef& view : views_) view.close();
   if (current_ == this) current_ = nullptr;
@@ -64,6 +65,9 @@ int SaverShow::run() {
       if (!black_[i]) windows_[i]->showClockFace();
     }
   }
+  onCursorVisibilityChanged([this](bool shown) {
+    for (const WebViewRef& view : views_) view.executeScript(cursorScript(shown));
+  });
   setCursorVisible(false);
 
   current_ = this;
@@ -155,6 +159,9 @@ void SaverShow::navigationCompleted(edgeview_Handler* self, const edgeview_Ref* 
     if (!webView || !webView->handle) return;
     for (std::size_t i = 0; i < show.views_.size(); ++i) {
       if (show.views_[i].handle() == webView->handle) {
+        // The cursor went while the page was loading: the view's window is
+        // the runtime's, which ShowCursor does not reach.
+        if (isSuccess) show.views_[i].executeScript(cursorScript(cursorVisible()));
         show.pageWatches_.completed(i, isSuccess != 0, webErrorStatus);
         return;
       }

@@ -333,6 +333,21 @@ void ScreensaverControl::restoreHotkey() {
   registerHotkey(settings_.hotkeyVk, randomHotkeyId());
 }
 
+void ScreensaverControl::settingsReloaded() {
+  publishGate();
+  if (captureView_ && !flags_.hotkeyCaptureArmed) {
+    captureView_->showHotkeyName(keyDisplayName(settings_.hotkeyVk));
+  }
+  // The prompt and a capture keep every hotkey away; they register the new
+  // key themselves when they end.
+  if (passwordPromptOpen_ || flags_.hotkeyCaptureArmed) return;
+  // The same key, in force: left registered, so that a press at this moment
+  // is not lost between unregistering and registering it again.
+  if (settings_.hotkeyVk == registeredVk_ && !hotkeyTaken_) return;
+  steps_.unregisterAllHotkeys();
+  restoreHotkey();
+}
+
 void ScreensaverControl::registerHotkeyAtStart(int id) {
   registerHotkey(settings_.hotkeyVk, id);
 }
@@ -347,6 +362,7 @@ bool ScreensaverControl::registerHotkey(int virtualKey, int id) {
   }
   hotkeyTried_ = true;
   hotkeyTaken_ = !registered;
+  registeredVk_ = registered ? virtualKey : 0;
   if (captureView_) captureView_->showHotkeyTaken(hotkeyTaken_);
   return registered;
 }

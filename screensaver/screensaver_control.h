@@ -206,6 +206,10 @@ class ScreensaverControl {
 
   // The toggle hotkey at start-up, under `id`.
   void registerHotkeyAtStart(int id);
+  // config.ini was read again (Tessaly.scr /c or an editor changed it): the
+  // toggle hotkey is registered anew (a new key, or one that is free now) and
+  // the gate follows the password switch read.
+  void settingsReloaded();
   // The settings window's hotkey button; the next plain key completes the
   // capture 110 ms later, after its own events have passed. Esc cancels the
   // capture; a key another program holds is refused: the hotkey before the
@@ -262,6 +266,7 @@ class ScreensaverControl {
   // The last registration of the toggle hotkey failed: another program holds
   // the key, and the hotkey does nothing.
   bool hotkeyTaken_ = false;
+  int registeredVk_ = 0;  // the toggle hotkey last registered; 0: none
   bool hotkeyTried_ = false;
   bool passwordPromptOpen_ = false;
   // The load check of the current entry has shown the close button.

@@ -103,12 +103,14 @@ SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
                                std::function<void()> beginCapture)
     : ownServices_(std::make_unique<SystemServices>(*this, std::move(beginCapture))),
       services_(*ownServices_),
+      store_(store),
       logic_(store, settings, *this, services_),
       displayTab_(store, settings, services_) {}
 
 SettingsWindow::SettingsWindow(AppSettings& settings, SettingsStore& store,
                                SettingsServices& services)
     : services_(services),
+      store_(store),
       logic_(store, settings, *this, services_),
       displayTab_(store, settings, services_) {}
 
@@ -257,14 +259,23 @@ void SettingsWindow::createControls() {
   c.backupLabel.create(about, at({162, 98, 192, 22}), "");
   c.backupClearButton.create(about, at({360, 97, 60, 22}), "清除");
   c.backupClearButton.setAccessibleName("清除备用密码");
+  // Which config.ini the settings come from: the one beside the program or
+  // the per-user copy. The row between the name and the line below has room
+  // for one line; a long path loses its middle on screen (the file's name
+  // stays), while the text and a screen reader keep it whole.
+  const std::string configText = "配置文件：" + store_.fileInUse();
+  c.configLabel.create(about, at({128, 52, 304, 20}), configText, Label::Align::Centre);
+  SetWindowLongPtrW(c.configLabel.hwnd(), GWL_STYLE,
+                    GetWindowLongPtrW(c.configLabel.hwnd(), GWL_STYLE) | SS_PATHELLIPSIS);
+  c.configLabel.setAccessibleName(configText);
 
   for (Control* control : std::initializer_list<Control*>{
-           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,      &c.passwordEdit,
-           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,    &c.hour24Caption,
-           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton,   &c.thresholdLabel,
-           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,      &c.aboutLine,
-           &c.creditLeft,        &c.creditRight,    &c.openLogLink,      &c.burnInBox,
-           &c.hotkeyNote,        &c.backupLabel,    &c.backupClearButton}) {
+           &c.autostartBox,      &c.fullScreenBox,  &c.passwordBox,       &c.passwordEdit,
+           &c.brightnessCaption, &c.hourCaption,    &c.hour12Caption,     &c.hour24Caption,
+           &c.thresholdBox,      &c.increaseButton, &c.decreaseButton,    &c.thresholdLabel,
+           &c.hotkeyButton,      &c.hotkeyCaption,  &c.hotkeyLabel,       &c.aboutLine,
+           &c.creditLeft,        &c.creditRight,    &c.openLogLink,       &c.burnInBox,
+           &c.hotkeyNote,        &c.backupLabel,    &c.backupClearButton, &c.configLabel}) {
     control->setFont(fonts_.text.get());
   }
   c.openLogLink.setColours(TabControl::kAccent, std::nullopt);

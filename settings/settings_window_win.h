@@ -87,6 +87,7 @@ class SettingsWindow : public Window<SettingsWindow>,
     Label creditLeft;           // 标签EX4
     Label creditRight;          // 标签EX5
     LinkLabel openLogLink;      // 打开日志: the folder of tessaly.log
+    Label configLabel;          // 配置文件：the config.ini in use, elided in the middle
   };
 
   // The program's window: its changes reach the clock page, the registry and
@@ -145,6 +146,7 @@ class SettingsWindow : public Window<SettingsWindow>,
 
   std::unique_ptr<SettingsServices> ownServices_;
   SettingsServices& services_;
+  SettingsStore& store_;
   SettingsWindowLogic logic_;
   DisplayTab displayTab_;
   ShadowInfo shadowInfo_{};

@@ -167,6 +167,47 @@ test('Tessaly.scr /c opens the settings window and ends after its close button',
   }
 });
 
+// A change made in /c reaches the running tray program at its next tick: a
+// new hotkey works there at once, without a restart.
+test('a hotkey set in Tessaly.scr /c works at once in the running tray program', { skip: !haveScr() }, async () => {
+  const s = await Session.start(display, { extraFiles: ['Tessaly.scr'] });
+  try {
+    const windows = await clockWindows(s);
+    await dismissClock(s, windows);
+    const settings = await s.launch('Tessaly.scr', ['/c']);
+    const win = await s.windowInfo(await s.waitForWindow('^设置窗口$'));
+    const at = (x, y) => ['mousemove', win.x + x, win.y + y, 'click', '1'];
+    const tabsTop = 39;
+    await s.xdotool(at(56, tabsTop + 68));  // "附加设置"
+    await sleep(200);
+    await s.xdotool(at(180, tabsTop + 120));  // 按钮EX6 自定义热键
+    const captured = async () => (await s.readConfigText()).includes('自定义热键=66');
+    for (let i = 0; i < 10 && !(await captured()); i++) {
+      await s.xdotool('key', 'b');
+      await waitFor(captured, { what: '自定义热键=66', timeout: 1000 }).catch(() => {});
+    }
+    assert.ok(await captured(), '自定义热键=66');
+    await s.xdotool(at(432, 20));  // 按钮EX1
+    assert.equal(await exitWithin(settings, 15000), 0);
+
+    const readLog = () => fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
+    await waitFor(() => readLog().includes('config.ini changed on disk: settings read again'),
+      { what: 'the tray program reading config.ini again' });
+    assert.doesNotMatch(readLog(), /is held by another program/);
+    assert.equal((await s.windowInfo(windows.clock)).viewable, false);
+    // The log's own thread may write the line a moment before the tick that
+    // queued it has registered the key: B again until the clock is up.
+    const up = async () => (await s.windowInfo(windows.clock)).viewable;
+    for (let i = 0; i < 5 && !(await up()); i++) {
+      await s.xdotool('key', 'b');
+      await waitFor(up, { what: 'the clock up on B', timeout: 1000 }).catch(() => {});
+    }
+    assert.ok(await up(), 'the clock up on B');
+  } finally {
+    await s.close();
+  }
+});
+
 // The Screen Saver dialog's 设置 starts "/c:<its window>": the settings window
 // belongs to that window, which takes no input until it has closed.
 test('Tessaly.scr /c:<window> opens the settings window owned by that window and modal to it', { skip: !haveScr() }, async () => {

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
-import { clockWindows, dismissClock, openSettings, moveUntil, bothHidden } from './lib/clock_screen.mjs';
+import { clockWindows, dismissClock, openSettings, moveUntil, bothHidden, helperExe } from './lib/clock_screen.mjs';
 
 const run = promisify(execFile);
 
@@ -265,3 +265,33 @@ test('a settings box open when the password clock comes up by itself never takes
       await s.close();
     }
   });
+
+// F11 held by another program from before the start: the settings window
+// says the hotkey does nothing, and the log says why, once.
+test('a hotkey another program holds is shown as held and logged', { skip: !haveBuild() }, async () => {
+  const holder = await helperExe('hold_hotkey');
+  const texts = await helperExe('window_texts');
+  const s = await Session.start(display, { launch: false, extraFiles: [holder] });
+  const holderLog = path.join(s.programDir, 'held.log');
+  try {
+    s.launch('hold_hotkey.exe', ['122', s.winPath('held.log')]);
+    await waitFor(() => fs.existsSync(holderLog) && fs.readFileSync(holderLog, 'utf8').includes('held'),
+      { what: 'F11 held by the other program' });
+    await s.launch();
+    await dismissClock(s, await clockWindows(s));
+    const readLog = () => fs.readFileSync(path.join(s.programDir, 'tessaly.log'), 'utf8');
+    const line = 'hotkey: F11键 (122) is held by another program; it does nothing';
+    await waitFor(() => readLog().includes(line), { what: line });
+
+    const win = await s.windowInfo(await openSettings(s));
+    await s.xdotool('mousemove', win.x + 56, win.y + tabsTop + 68, 'click', '1');  // "附加设置"
+    const shown = async () => (await s.wine([texts, '设置窗口'])).stdout.split(/\r?\n/);
+    await waitFor(async () => (await shown()).includes('[当前热键已被其他程序占用，没有生效]'),
+      { what: 'the note under the hotkey button' });
+    assert.ok((await shown()).includes('[F11键]'), 'the key is still named');
+    assert.equal(readLog().split(line).length - 1, 1, 'logged once');
+  } finally {
+    fs.writeFileSync(path.join(s.programDir, 'stop'), '');
+    await s.close();
+  }
+});

@@ -33,7 +33,7 @@ async function runSmoke(t, s, dir, runtime, shots) {
 
 const stepResults = (r) => r.stdout.split(/\r?\n/).filter((l) => l.startsWith('step '))
   .map((l) => l.replace(/^step (\d+) .*: (ok|FAIL).*$/, '$1 $2'));
-const allSteps = ['1 ok', '2 ok', '3 ok', '4 ok', '5 ok', '6 ok', '7 ok'];
+const allSteps = ['1 ok', '2 ok', '3 ok', '4 ok', '5 ok', '6 ok', '7 ok', '8 ok', '9 ok'];
 
 for (const c of cases) {
   test(`the smoke run passes every step with ${c.name}`, { skip: c.skip() }, async (t) => {

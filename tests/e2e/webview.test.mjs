@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import { haveRuntime, builtRuntime, installRuntime, watchRuntimeLog } from './lib/runtime.mjs';
-import { helperExe } from './lib/clock_screen.mjs';
+import { helperExe, moveUntil, cursorShown } from './lib/clock_screen.mjs';
 
 const magenta = [255, 0, 255];
 
@@ -74,6 +74,37 @@ test('leaving closes both views; entering makes new ones and lets go of the old 
       assert.equal(count(lines, old), 1, old);
     }
     assert.deepEqual(lines.filter((l) => / late |released-open/.test(l)), []);
+  } finally {
+    await s.close();
+  }
+});
+
+// ShowCursor reaches this process's windows only; the views' windows are
+// the runtime's. Each page is told whenever the program hides or shows the
+// cursor: hidden once loaded, shown for the prompt, hidden after a wrong entry.
+test('each view\'s page hides and shows the pointer whenever the program does', { skip: !haveRuntime() }, async () => {
+  const s = await Session.start(display, { launch: false, config: { 是否密码: '真', 屏保密码: 'secret' } });
+  try {
+    const log = await installRuntime(s);
+    await s.launch();
+    const lastScript = (view) => log().filter((l) => l.startsWith(`view ${view} script `)).at(-1)
+      ?.slice(`view ${view} script `.length);
+    const every = (script) => () => [1, 2].every((view) => lastScript(view) === script);
+    const hide = 'window.showCursor&&showCursor(false)';
+    const show = 'window.showCursor&&showCursor(true)';
+    await waitFor(every(hide), { what: 'both pages told to hide the pointer', timeout: 30000 });
+    assert.equal(await cursorShown(s), false);
+
+    await moveUntil(s, async () => (await s.findWindows('^密码验证$')).length > 0, 'the prompt');
+    await waitFor(every(show), { what: 'both pages told to show the pointer for the prompt' });
+    assert.equal(await cursorShown(s), true);
+
+    await s.xdotool('type', '--delay', '30', 'wrong');
+    await s.xdotool('key', 'Return');
+    await s.waitForNoWindow('^密码验证$', { timeout: 5000 });
+    await waitFor(every(hide), { what: 'both pages told to hide it again' });
+    assert.equal(await cursorShown(s), false);
+    assert.deepEqual(log().filter((l) => / late /.test(l)), []);
   } finally {
     await s.close();
   }

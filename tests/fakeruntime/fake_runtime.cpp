@@ -13,6 +13,7 @@
 //   view 1 bounds 0 0 1920 1080
 //   view 1 setting AreDevToolsEnabled 0
 //   view 1 navigate file:///C:\users\root\Temp\clock.html
+//   view 1 script document.documentElement.style.cursor='none'
 //   view 1 close
 //   view 1 destroyed
 //   live environments=1 controllers=1 webviews=1 settings=1 handlers=0
@@ -402,6 +403,17 @@ struct FakeWebView {
     return S_OK;
   }
   static HRESULT STDMETHODCALLTYPE navigate(wv2::WebView* w, LPCWSTR uri);
+  // The script as given; a handler is not called (the component passes none).
+  static HRESULT STDMETHODCALLTYPE executeScript(wv2::WebView* w, LPCWSTR script, void*) {
+    auto* view = self<FakeWebView>(w);
+    if (view->closed()) {
+      log("view %d late ExecuteScript", view->id);
+      return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    }
+    if (!script) return E_INVALIDARG;
+    log("view %d script %s", view->id, utf8(script).c_str());
+    return S_OK;
+  }
   static HRESULT STDMETHODCALLTYPE navigateToString(wv2::WebView* w, LPCWSTR) {
     log("view %d navigate-to-string", self<FakeWebView>(w)->id);
     return S_OK;
@@ -555,6 +567,8 @@ const wv2::WebViewVtbl* FakeWebView::vtbl() {
     fillNotImplemented(t.furtherSlots17to60);
     t.furtherSlots17to60[wv2::kAddNewWindowRequestedSlot - wv2::kFurtherSlotsStart] =
         reinterpret_cast<void*>(&addNewWindowRequested);
+    t.furtherSlots17to60[wv2::kExecuteScriptSlot - wv2::kFurtherSlotsStart] =
+        reinterpret_cast<void*>(&executeScript);
     fillNotImplemented(all.slots61to72);
     all.addFrameCreated = all.removeFrameCreated = reinterpret_cast<void*>(&notImplemented);
     all.addDownloadStarting = reinterpret_cast<void*>(&addDownloadStarting);

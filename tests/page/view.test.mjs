@@ -132,3 +132,20 @@ describe('night dimming', () => {
     });
   }
 });
+
+// The program runs `showCursor(false)` / `showCursor(true)` in the page whenever it hides
+// or shows the pointer: the view's window belongs to the runtime, so the pointer over it is
+// the page's. Hidden, no element (the buttons with their own pointer included) shows one.
+describe('pointer', () => {
+  it('is hidden over every element and comes back as the page had it', async () => {
+    const { page } = await open({ time: at(13, 5, 7) });
+    const cursors = () => page.evaluate(() => ['html', 'body', '.timer', '.slider', '.watchBtn', '.pickItem']
+      .map(sel => document.querySelector(sel)).filter(Boolean).map(el => getComputedStyle(el).cursor));
+    const before = await cursors();
+    assert.ok(before.includes('pointer'), `some element has a pointer of its own: ${before}`);
+    await page.evaluate(() => window.showCursor && showCursor(false));
+    assert.deepEqual(new Set(await cursors()), new Set(['none']));
+    await page.evaluate(() => window.showCursor && showCursor(true));
+    assert.deepEqual(await cursors(), before);
+  });
+});

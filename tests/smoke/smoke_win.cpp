@@ -409,6 +409,19 @@ struct Program {
     return lines;
   }
   // The text after `marker` on the first log line holding it.
+  bool hasLine(const std::string& tail) const {
+    for (const std::string& line : logLines()) {
+      if (line.size() >= tail.size() &&
+          line.compare(line.size() - tail.size(), tail.size(), tail) == 0)
+        return true;
+    }
+    return false;
+  }
+  int count(const std::string& marker) const {
+    int n = 0;
+    for (const std::string& line : logLines()) n += line.find(marker) != std::string::npos;
+    return n;
+  }
   std::optional<std::string> logAfter(const std::string& marker) const {
     for (const std::string& line : logLines()) {
       const std::size_t at = line.find(marker);
@@ -691,6 +704,47 @@ void closeSettings(HWND settings) {
   click(r.left + (r.right - r.left) * 432 / 455, r.top + (r.bottom - r.top) * 20 / 200);
 }
 
+// A topmost window over the bottom-right corner of the primary monitor that
+// counts the left clicks it gets.
+struct CornerWindow {
+  tessaly::UniqueWindow window;
+  RECT area{};
+  int clicks = 0;
+
+  CornerWindow() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = &CornerWindow::proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"TessalySmokeCorner";
+    RegisterClassW(&wc);
+    const RECT primary = primaryMonitor();
+    area = {primary.right - 200, primary.bottom - 160, primary.right - 80, primary.bottom - 100};
+    window.reset(CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, wc.lpszClassName,
+                                 L"tessaly smoke corner", WS_POPUP | WS_VISIBLE, area.left,
+                                 area.top, area.right - area.left, area.bottom - area.top, nullptr,
+                                 nullptr, wc.hInstance, this));
+    pump();
+  }
+  void close() {
+    window.reset();
+    pump();
+  }
+  static LRESULT CALLBACK proc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+      SetWindowLongPtrW(
+          w, GWLP_USERDATA,
+          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    }
+    if (message == WM_LBUTTONDOWN) {
+      if (auto* self = reinterpret_cast<CornerWindow*>(GetWindowLongPtrW(w, GWLP_USERDATA)))
+        ++self->clicks;
+      return 0;
+    }
+    return DefWindowProcW(w, message, wParam, lParam);
+  }
+};
+
 // ---- The run ----
 
 enum class Runtime { kPresent, kAbsent, kAny };
@@ -729,7 +783,9 @@ struct Run {
   std::string motionAndHotkey();
   std::string trayToSettings();
   std::string password();
+  std::string runtimeKept();
   std::string screensaverFile();
+  std::string screensaverByWindows();
   std::string quit();
 };
 
@@ -796,6 +852,28 @@ std::string Run::page() {
       return "no line 'page loaded: ' in tessaly.log within 30 s";
     }
     std::printf("  tessaly.log: page loaded: %s\n", loaded->c_str());
+    // Each further monitor's backdrop loads the page too; none fails.
+    const std::size_t others = monitors().size() - 1;
+    std::string missing;
+    waitFor(
+        [&] {
+          missing.clear();
+          for (std::size_t n = 1; n <= others; ++n) {
+            const std::string name = "backdrop " + std::to_string(n);
+            if (!program.hasLine("page loaded: " + name))
+              missing += (missing.empty() ? "" : ", ") + name;
+          }
+          return missing.empty() || program.logAfter("page failed: ").has_value();
+        },
+        30000);
+    if (auto failedLater = program.logAfter("page failed: ")) {
+      screenshot("2-page");
+      return "page failed: " + *failedLater;
+    }
+    if (!missing.empty()) {
+      screenshot("2-page");
+      return "no 'page loaded: ' line for " + missing;
+    }
     std::string seen;
     waitFor([&] { return (seen = litCards(window)).empty(); }, 10000);
     screenshot("2-page");
@@ -830,6 +908,24 @@ std::string Run::motionAndHotkey() {
   return down ? std::string() : "F11 did not take the clock down";
 }
 
+// The hotkey's entry of step 3 made the views again from the same runtime:
+// the log never says it was updated, and the page loaded again.
+std::string Run::runtimeKept() {
+  const auto named = program.logAfter("web view runtime");
+  const bool found =
+      named && !named->empty() && (*named)[0] == ' ' && named->rfind(" failed", 0) != 0;
+  if (auto updated = program.logAfter("web view runtime updated since"))
+    return "a second entry with the same runtime logged: web view runtime updated since" + *updated;
+  if (!found) {
+    std::printf("  (no runtime: nothing to keep)\n");
+    return {};
+  }
+  if (program.count("page loaded: clock") < 2)
+    return "the second entry's clock page never loaded (one 'page loaded: clock' line)";
+  if (auto failed = program.logAfter("page failed: ")) return "page failed: " + *failed;
+  return {};
+}
+
 std::string Run::trayToSettings() {
   if (auto failed = chooseTrayItem(clock(), 1, "4-menu"); !failed.empty()) return failed;
   HWND settings = nullptr;
@@ -853,9 +949,31 @@ std::string Run::password() {
   setConfigValue(*config, L"是否密码", L"真");
   setConfigValue(*config, L"备用密码", wide(right, CP_UTF8));
   if (!writeConfig(program, *config)) return "config.ini could not be written";
+  // A small topmost window of ours over a corner of the primary monitor, as
+  // another program's pop-up would be: it takes a click before the clock, and
+  // none while the password clock is up.
+  CornerWindow corner;
+  if (!corner.window) return "no corner window";
+  const POINT inCorner{corner.area.left + 30, corner.area.top + 20};
+  waitFor(
+      [&] {
+        if (corner.clicks == 0) click(inCorner.x, inCorner.y);
+        pause(200);
+        return corner.clicks > 0;
+      },
+      10000);
+  if (corner.clicks == 0) return "the corner window took no click before the clock";
+  const int clicksBefore = corner.clicks;
   key(VK_F11);
   if (!waitFor([&] { return clockUp(); }, 5000)) return "F11 did not bring the clock up";
   pause(500);
+  for (int i = 0; i < 3; ++i) click(inCorner.x, inCorner.y);
+  pause(500);
+  screenshot("5-corner");
+  if (corner.clicks != clicksBefore)
+    return "a click reached a window over a corner of the password clock";
+  if (!clockUp()) return "a click on the corner took the clock down behind a password";
+  corner.close();
   auto prompt = [&] { return windowOf(app->id, L"TessalyPasswordWindow"); };
   if (!moveUntil([&] { return prompt() != nullptr; })) {
     screenshot("5-prompt");
@@ -1005,6 +1123,57 @@ std::string leftOver(const std::wstring& folder) {
   return found;
 }
 
+// Windows starts the screensaver itself: SC_SCREENSAVE runs the file named
+// by SCRNSAVE.EXE with "/s". Wine's desktop does not, so this runs only on
+// Windows. The setting is put back as it was.
+std::string Run::screensaverByWindows() {
+  if (runningUnderWine()) {
+    std::printf("  (Wine: SC_SCREENSAVE starts no screensaver; not tried)\n");
+    return {};
+  }
+  HKEY desktop = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0,
+                    KEY_QUERY_VALUE | KEY_SET_VALUE, &desktop) != ERROR_SUCCESS)
+    return "HKCU\\Control Panel\\Desktop could not be opened";
+  wchar_t old[MAX_PATH * 2] = L"";
+  DWORD oldSize = sizeof(old);
+  const bool hadOld = RegQueryValueExW(desktop, L"SCRNSAVE.EXE", nullptr, nullptr,
+                                       reinterpret_cast<BYTE*>(old), &oldSize) == ERROR_SUCCESS;
+  const std::wstring scr = program.scr();
+  RegSetValueExW(desktop, L"SCRNSAVE.EXE", 0, REG_SZ, reinterpret_cast<const BYTE*>(scr.c_str()),
+                 static_cast<DWORD>((scr.size() + 1) * sizeof(wchar_t)));
+  const int loadedBefore = program.count("page loaded: clock");
+  DefWindowProcW(GetDesktopWindow(), WM_SYSCOMMAND, SC_SCREENSAVE, 0);
+  const auto named = program.logAfter("web view runtime");
+  const bool found =
+      named && !named->empty() && (*named)[0] == ' ' && named->rfind(" failed", 0) != 0;
+  std::string failure;
+  if (found) {
+    if (!waitFor([&] { return program.count("page loaded: clock") > loadedBefore; }, 30000))
+      failure = "SC_SCREENSAVE with SCRNSAVE.EXE brought no 'page loaded: clock'";
+  } else if (!waitFor(
+                 [&] { return leftOver(program.folder).find("Tessaly.scr") != std::string::npos; },
+                 15000)) {
+    failure = "SC_SCREENSAVE with SCRNSAVE.EXE started no Tessaly.scr";
+  }
+  screenshot("6-sc-screensaver");
+  if (failure.empty() && !moveUntil(
+                             [&] {
+                               const std::string left = leftOver(program.folder);
+                               return left.find("Tessaly.scr") == std::string::npos;
+                             },
+                             8000))
+    failure = "the screensaver Windows started kept running through mouse motion";
+  if (hadOld) {
+    RegSetValueExW(desktop, L"SCRNSAVE.EXE", 0, REG_SZ, reinterpret_cast<const BYTE*>(old),
+                   oldSize);
+  } else {
+    RegDeleteValueW(desktop, L"SCRNSAVE.EXE");
+  }
+  RegCloseKey(desktop);
+  return failure;
+}
+
 std::string Run::quit() {
   // The clock is down since the password took it down: the icon is in reach.
   if (clockUp()) return "the clock is up, over the tray icon";
@@ -1073,9 +1242,11 @@ int wmain(int argc, wchar_t** argv) {
       {"start", &Run::startUp},
       {"page", &Run::page},
       {"motion and hotkey", &Run::motionAndHotkey},
+      {"the same runtime at the second entry", &Run::runtimeKept},
       {"tray menu and settings", &Run::trayToSettings},
-      {"password", &Run::password},
+      {"password, clicks kept off a corner window", &Run::password},
       {"Tessaly.scr /p /s /c", &Run::screensaverFile},
+      {"/s started by Windows (SC_SCREENSAVE)", &Run::screensaverByWindows},
       {"quit", &Run::quit},
   };
   for (const Step& s : steps) {

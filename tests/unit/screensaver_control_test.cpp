@@ -913,6 +913,73 @@ TEST_F(ScreensaverControlTest, AHotkeyHeldElsewhereIsShownAndLoggedOnce) {
   EXPECT_EQ(steps.logLines.back(), "hotkey: F11键 (122) registered");
 }
 
+// config.ini read again while the program runs (Tessaly.scr /c changed it):
+// the new hotkey works at once, a held one is shown and logged, and while the
+// prompt or a capture keeps every hotkey away nothing is registered until
+// they end (with the new key). The gate follows the switch read.
+TEST_F(ScreensaverControlTest, ASettingsReloadRegistersTheNewHotkey) {
+  const struct {
+    const char* name;
+    bool heldElsewhere;
+    bool captureArmed;
+    Log steps;
+    bool shownTaken;
+  } cases[] = {
+      {"free key", false, false, {"name X键", "unregister all", "register 88"}, false},
+      {"held key", true, false, {"name X键", "unregister all", "register 88"}, true},
+      {"capture armed", false, true, {}, false},
+      {"same key", false, false, {"name F11键"}, false},
+  };
+  for (const auto& c : cases) {
+    settings.hotkeyVk = 122;
+    steps.heldElsewhere.clear();
+    steps.settingsVisible = true;
+    control.setCaptureView(&steps);
+    control.registerHotkeyAtStart(11211);
+    if (c.captureArmed) control.beginCapture();
+    steps.take();
+    steps.logLines.clear();
+    if (c.heldElsewhere) steps.heldElsewhere = {88};
+    const bool sameKey = std::string_view(c.name) == "same key";
+    if (!sameKey) settings.hotkeyVk = 88;
+    control.settingsReloaded();
+    EXPECT_EQ(steps.take(), c.steps) << c.name;
+    EXPECT_EQ(steps.shownTaken, c.shownTaken) << c.name;
+    EXPECT_EQ(steps.logLines,
+              c.heldElsewhere ? Log{"hotkey: X键 (88) is held by another program; it does nothing"}
+                              : Log{})
+        << c.name;
+    if (c.captureArmed) {
+      control.plainKey(27);
+      control.completeCapture(*steps.pendingCapture);
+      EXPECT_EQ(steps.take(), (Log{"later 110", "name X键", "register 88", "overlay off"}))
+          << c.name;
+    }
+  }
+}
+
+TEST_F(ScreensaverControlTest, ASettingsReloadDuringThePromptWaitsForItAndMovesTheGate) {
+  settings.passwordEnabled = true;
+  clockUp();
+  steps.foreground = true;
+  steps.duringPrompt = [&] {
+    settings.hotkeyVk = 88;
+    control.settingsReloaded();
+  };
+  jump(4);
+  const Log taken = steps.take();
+  EXPECT_EQ(std::count(taken.begin(), taken.end(), "register 88"), 1);
+  EXPECT_EQ(std::find(taken.begin(), taken.end(), "register 88") -
+                std::find(taken.begin(), taken.end(), "prompt closed"),
+            1)
+      << "registered only once the prompt closed";
+  EXPECT_EQ(steps.gateClosed, true);
+  // The switch turned off in the file while the clock is up: the gate opens.
+  settings.passwordEnabled = false;
+  control.settingsReloaded();
+  EXPECT_EQ(steps.gateClosed, false);
+}
+
 // The settings window closed while waiting for a key: no later key becomes
 // the hotkey, and the hotkey the capture took away comes back, whether the
 // next key or the next tick notices first.

@@ -77,8 +77,10 @@ class PasswordWindowTest : public ::testing::Test {
   ShadowInfo shadow{};
   PasswordWindow prompt{shadow};
   std::optional<std::string> submitted;
+  std::optional<std::string> boxAtSubmit;  // what the entry box holds while its text is judged
   PasswordWindow::SubmitHandler record = [this](const std::string& entry) {
     submitted = entry;
+    boxAtSubmit = prompt.entryBox().value();
     return entry == "right";
   };
 };
@@ -156,6 +158,8 @@ TEST_F(PasswordWindowTest, EnterOrConfirmHandsTheEntryOverAndCloses) {
     });
     EXPECT_TRUE(prompt.runModal(owner.hwnd(), record)) << c.name;
     EXPECT_EQ(submitted, "k3vt密") << c.name;
+    // Taken out of the box, not copied: the box is empty by the time the entry is judged.
+    EXPECT_EQ(boxAtSubmit, "") << c.name;
     EXPECT_FALSE(prompt.exists()) << c.name;
   }
 }

@@ -119,6 +119,7 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
             DPI_AWARENESS_UNAWARE)
       << "the thread's own awareness is back once the window is made";
 
+  const std::string configText = "配置文件：" + configPath();
   const struct {
     const char* name;
     Control* control;
@@ -156,6 +157,8 @@ TEST_F(SettingsWindowTest, EveryControlByPlaceAndTextWithTheFirstRunValues) {
       {"标签EX6", &c().aboutLine, true, {173, 74, 232, 25}, "一款简约的时钟屏保软件", true},
       {"标签EX4", &c().creditLeft, true, {162, 120, 112, 26}, nullptr, true},
       {"标签EX5", &c().creditRight, true, {294, 120, 112, 26}, nullptr, true},
+      // The whole path as its text; only the drawing elides it.
+      {"配置文件", &c().configLabel, true, {128, 52, 304, 20}, configText.c_str(), true},
   };
   for (const auto& l : layout) {
     SCOPED_TRACE(l.name);
