@@ -344,7 +344,7 @@ void ScreensaverControl::settingsReloaded() {
   // The same key, in force: left registered, so that a press at this moment
   // is not lost between unregistering and registering it again.
   if (settings_.hotkeyVk == registeredVk_ && !hotkeyTaken_) return;
-  steps_.unregisterAllHotkeys();
+  steps_.hotkey.unregisterAllHotkeys();
   restoreHotkey();
 }
 
