@@ -154,8 +154,10 @@ TEST_F(HostTest, StartUpPutsAViewOnTheWholeOfEachWindowAndLoadsThePage) {
   };
   std::vector<std::string> views;
   for (const auto& line : runtime_.log()) {
-    // A completed navigation is reported whenever the runtime gets to it.
-    if (line.rfind("view ", 0) == 0 && line.find(" navigation-completed ") == std::string::npos) {
+    // A completed navigation is reported whenever the runtime gets to it, and
+    // the cursor's state is told to a page once it has loaded.
+    if (line.rfind("view ", 0) == 0 && line.find(" navigation-completed ") == std::string::npos &&
+        line.find(" script ") == std::string::npos) {
       views.push_back(line);
     }
   }
