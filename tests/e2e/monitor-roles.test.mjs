@@ -75,7 +75,9 @@ test('roles from config.ini: ClockWindow on the chosen monitor, the primary a co
       await rolesShown();
       const shot = path.join(s.dir, 'roles.png');
       await s.screenshot(shot);
-      await run('convert', [shot, '-resize', '25%', '-strip', '-colors', '64', path.join(root, 'docs/monitor-roles.png')]);
+      if (process.env.TESSALY_SAVE_SCREENSHOTS) {
+        await run('convert', [shot, '-resize', '25%', '-strip', '-colors', '64', path.join(root, 'docs/monitor-roles.png')]);
+      }
 
       // Tessaly.scr /s reads the same roles: a window on every monitor, the
       // third one black.
