@@ -165,7 +165,8 @@ class ControlWorld final : private ClockSteps,
   FakeSettingsFile file_;
   FakeVault vault_;
   SettingsStore store_{file_, vault_};
-  ScreensaverControl control_{settings_, flags_, store_, ScreensaverSteps{*this, *this, *this, *this, *this}};
+  ScreensaverControl control_{settings_, flags_, store_,
+                              ScreensaverSteps{*this, *this, *this, *this, *this}};
 
   CursorPoint cursor_{500, 300};
   unsigned timer_ = 100;

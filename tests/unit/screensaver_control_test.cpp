@@ -218,7 +218,8 @@ class ScreensaverControlTest : public ::testing::Test {
   testing::FakeVault vault;
   SettingsStore store{file, vault};
   RecordingSteps steps{state};
-  ScreensaverControl control{settings, state, store, ScreensaverSteps{steps, steps, steps, steps, steps}};
+  ScreensaverControl control{settings, state, store,
+                             ScreensaverSteps{steps, steps, steps, steps, steps}};
 };
 
 TEST_F(ScreensaverControlTest, EachEntryPathTakesItsStepsInOrder) {

@@ -342,7 +342,8 @@ class CaptureSteps final : public ClockSteps,
   MemoryFile file;
   NoVault vault;
   SettingsStore store{file, vault};
-  ScreensaverControl control{settings, state, store, ScreensaverSteps{*this, *this, *this, *this, *this}};
+  ScreensaverControl control{settings, state, store,
+                             ScreensaverSteps{*this, *this, *this, *this, *this}};
   OneShotTimer timer;
   std::vector<int> registered;
 

@@ -29,7 +29,8 @@ class QuietSteps final : public ClockSteps,
   testing::FakeSettingsFile file;
   testing::FakeVault vault;
   SettingsStore store{file, vault};
-  ScreensaverControl control{settings, state, store, ScreensaverSteps{*this, *this, *this, *this, *this}};
+  ScreensaverControl control{settings, state, store,
+                             ScreensaverSteps{*this, *this, *this, *this, *this}};
   int prompts = 0;
 
   void openPasswordPrompt() override { ++prompts; }

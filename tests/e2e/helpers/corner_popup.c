@@ -45,9 +45,9 @@ int wmain(int argc, wchar_t** argv) {
   if (!RegisterClassW(&wc)) return 2;
   const int width = GetSystemMetrics(SM_CXSCREEN);
   const int height = GetSystemMetrics(SM_CYSCREEN);
-  HWND window = CreateWindowExW(WS_EX_TOPMOST, kClass, L"corner pop-up", WS_POPUP | WS_VISIBLE,
-                                width - 300, height - 150, 300, 150, NULL, NULL, wc.hInstance,
-                                NULL);
+  HWND window =
+      CreateWindowExW(WS_EX_TOPMOST, kClass, L"corner pop-up", WS_POPUP | WS_VISIBLE, width - 300,
+                      height - 150, 300, 150, NULL, NULL, wc.hInstance, NULL);
   if (!window) return 2;
   SetTimer(window, 1, 20, NULL);
   fputs("ready\n", out);
