@@ -12,6 +12,9 @@
 namespace tessaly {
 
 namespace {
+// A little under the idle tick's second, which a timer may fire a little early.
+constexpr ULONGLONG kStampPeriodMs = 900;
+
 std::vector<Rect> rectsOf(const std::vector<Monitor>& monitors) {
   std::vector<Rect> rects;
   for (const Monitor& monitor : monitors) rects.push_back(monitor.rect);
@@ -257,10 +260,14 @@ void Application::clockWindowSized() {
 }
 
 void Application::monitorTick() {
-  // What Tessaly.scr /c (or an editor) changed in config.ini counts at once:
-  // its time stamp is looked at every tick, which costs two attribute reads
-  // and needs nothing from the other run.
-  if (configFile_.changedOnDisk() && configFile_.exists()) {
+  // What Tessaly.scr /c (or an editor) changed in config.ini counts within a
+  // second: its time stamp is looked at once a second (every tick while the
+  // clock is down, every tenth while it is up), which costs two attribute
+  // reads and needs nothing from the other run.
+  const ULONGLONG now = GetTickCount64();
+  const bool stampDue = now - stampsReadAt_ >= kStampPeriodMs;
+  if (stampDue) stampsReadAt_ = now;
+  if (stampDue && configFile_.changedOnDisk() && configFile_.exists()) {
     logLine("config.ini changed on disk: settings read again");
     store_.loadOrCreate(state_.settings);
     patchClockPage(state_.settings);

@@ -120,6 +120,8 @@ class Application final : public ClockWindow::Events, private ScreensaverHost, p
   AppState state_;
   SingleInstance singleInstance_;
   ConfigFile configFile_;
+  // When config.ini's time stamp was last looked at (GetTickCount64).
+  ULONGLONG stampsReadAt_ = 0;
   DpapiVault vault_;
   SettingsStore store_{configFile_, vault_};
   // The monitors as last measured.

@@ -17,10 +17,15 @@ constexpr UINT kPlainKeyEvent = WM_APP + 2;
 constexpr UINT kNoteEvent = WM_APP + 3;
 // To the hooks' thread: install the hooks anew.
 constexpr UINT kReinstall = WM_APP + 4;
+// To the hooks' thread: the gate opened, look for lost hooks less often.
+constexpr UINT kGateOpened = WM_APP + 5;
 constexpr wchar_t kEventClass[] = L"TessalyHookEvents";
 constexpr wchar_t kRawInputClass[] = L"TessalyRawKeys";
-// How often the hooks' thread looks for a hook the system removed.
-constexpr UINT kCheckPeriodMs = 250;
+// How often the hooks' thread looks for a hook the system removed: often
+// while the gate is closed, when a lost hook could let keys past it; seldom
+// while it is open, when the thread should wake as little as the program.
+constexpr UINT kClosedCheckPeriodMs = 250;
+constexpr UINT kOpenCheckPeriodMs = 2000;
 constexpr std::uint32_t kReinstallLogGapMs = 60000;
 
 enum Note : WPARAM {
@@ -92,6 +97,7 @@ void InputHooks::setGateClosed(bool closed) {
   const bool was = gateClosed_.exchange(closed);
   if (closed && !was && threadId_ != 0) PostThreadMessageW(threadId_, kReinstall, 0, 0);
   if (!closed) sealed_.store(false);
+  if (!closed && was && threadId_ != 0) PostThreadMessageW(threadId_, kGateOpened, 0, 0);
 }
 
 void InputHooks::install() {
@@ -139,13 +145,19 @@ DWORD WINAPI InputHooks::threadMain(void* param) noexcept {
   self->installHooks();
   self->watchKeyboardApart();
   if (self->ready_) SetEvent(self->ready_.get());
-  const UINT_PTR timer = SetTimer(nullptr, 0, kCheckPeriodMs, nullptr);
+  // A thread's timer of the same id is replaced, not added.
+  UINT_PTR timer = 0;
+  const auto watchEvery = [&timer](UINT ms) { timer = SetTimer(nullptr, timer, ms, nullptr); };
+  watchEvery(self->gateClosed_.load() ? kClosedCheckPeriodMs : kOpenCheckPeriodMs);
   // The hooks run while this loop retrieves messages.
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
     if (msg.message == WM_TIMER && msg.hwnd == nullptr) {
       self->checkHooks();
     } else if (msg.message == kReinstall && msg.hwnd == nullptr) {
       self->installHooks();
+      watchEvery(kClosedCheckPeriodMs);
+    } else if (msg.message == kGateOpened && msg.hwnd == nullptr) {
+      if (!self->gateClosed_.load()) watchEvery(kOpenCheckPeriodMs);
     } else {
       DispatchMessageW(&msg);
     }

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace tessaly::flipclock {
 
 namespace {
@@ -59,50 +63,99 @@ std::uint32_t premultiplied(Rgb c, double brightness, double alpha) {
          channel(c.g) << 8 | channel(c.b);
 }
 
-// a over b, both premultiplied.
-std::uint32_t over(std::uint32_t a, std::uint32_t b) {
-  const std::uint32_t alpha = a >> 24;
-  if (alpha == 255) return a;
-  if (alpha == 0) return b;
-  const std::uint32_t keep = 255 - alpha;
-  const std::uint32_t rb = ((b & 0x00ff00ff) * keep + 0x00800080) >> 8 & 0x00ff00ff;
-  const std::uint32_t ag = ((b >> 8 & 0x00ff00ff) * keep + 0x00800080) & 0xff00ff00;
-  return a + (rb | ag);
-}
+// The pixel arithmetic below works on two channels at once (red and blue,
+// alpha and green, eight bits each in sixteen) and has no branch per pixel,
+// so that the compiler makes vector code of each row's loop.
 
 // a towards b by w/256, both premultiplied.
-std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
-  if (a == b) return a;
+inline std::uint32_t lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
   const std::uint32_t v = 256 - w;
   const std::uint32_t rb = ((a & 0x00ff00ff) * v + (b & 0x00ff00ff) * w) >> 8 & 0x00ff00ff;
   const std::uint32_t ag = ((a >> 8 & 0x00ff00ff) * v + (b >> 8 & 0x00ff00ff) * w) & 0xff00ff00;
   return rb | ag;
 }
 
-// One row of a half squeezed towards the middle line by `squeeze`: the row
-// whose centre lies `distance` pixels from the middle shows the face's row
-// `distance / squeeze` from the middle, interpolated between two rows. Rows
-// past the face's edge are transparent.
-void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze, std::uint32_t* row) {
+// a over b, both premultiplied; the result without its alpha, as the window
+// takes it.
+inline std::uint32_t overOpaque(std::uint32_t a, std::uint32_t b) {
+  const std::uint32_t alpha = a >> 24;
+  const std::uint32_t keep = 255 - alpha;
+  const std::uint32_t rb = ((b & 0x00ff00ff) * keep + 0x00800080) >> 8 & 0x00ff00ff;
+  const std::uint32_t ag = ((b >> 8 & 0x00ff00ff) * keep + 0x00800080) & 0xff00ff00;
+  // Fully opaque, keep is 0 and the sums add nothing; fully transparent, b
+  // shows as it is.
+  return (alpha != 0 ? a + (rb | ag) : b) & 0x00ffffff;
+}
+
+// row[x] = lerp(a[x], b[x], w) over under[x]; with `fade` the interpolated
+// row is a[x] towards transparent by w/256 instead of towards b[x].
+void blendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, bool fade,
+              const std::uint32_t* under, std::uint32_t* row, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Four pixels at a time, each channel in sixteen bits: the same sums as
+  // lerp and overOpaque, which cannot overflow a channel.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wv = _mm_set1_epi16(static_cast<short>(w));
+  const __m128i vv = _mm_set1_epi16(static_cast<short>(256 - w));
+  const __m128i all = _mm_set1_epi16(255);
+  const __m128i half = _mm_set1_epi16(0x80);
+  const __m128i noAlpha = _mm_set1_epi32(0x00ffffff);
+  const auto blendHalf = [&](__m128i p, __m128i q, __m128i d) {
+    // p and q the two rows' pixels, d the one under them, two pixels each.
+    const __m128i mixed = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(p, vv), fade ? zero : _mm_mullo_epi16(q, wv)), 8);
+    // Each pixel's alpha in its four lanes.
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(mixed, 0xFF), 0xFF);
+    const __m128i kept =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(d, _mm_sub_epi16(all, alpha)), half), 8);
+    const __m128i clear = _mm_cmpeq_epi16(alpha, zero);
+    const __m128i over = _mm_add_epi16(mixed, kept);
+    return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, over));
+  };
+  for (; x + 4 <= width; x += 4) {
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
+    const __m128i low = blendHalf(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero),
+                                  _mm_unpacklo_epi8(d, zero));
+    const __m128i high = blendHalf(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero),
+                                   _mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_and_si128(_mm_packus_epi16(low, high), noAlpha));
+  }
+#endif
+  for (; x < width; ++x) row[x] = overOpaque(lerp(a[x], fade ? 0 : b[x], w), under[x]);
+}
+
+// One row of a half squeezed towards the middle line by `squeeze`, over the
+// row `under` (a face's row): the row whose centre lies `distance` pixels
+// from the middle shows the face's row `distance / squeeze` from the middle,
+// interpolated between two rows. Rows past the face's edge are transparent.
+void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze,
+                      const std::uint32_t* under, std::uint32_t* row) {
   const int size = face.height;
+  const int width = face.width;
   const double half = size / 2.0;
   const double distance = upper ? half - (y + 0.5) : (y + 0.5) - half;
   const double source = upper ? half - distance / squeeze - 0.5 : half + distance / squeeze - 0.5;
-  if (source <= -1 || source >= size) return;
+  if (source <= -1 || source >= size) {
+    for (int x = 0; x < width; ++x) row[x] = under[x] & 0x00ffffff;
+    return;
+  }
   const int r0 = static_cast<int>(std::floor(source));
   const auto w = static_cast<std::uint32_t>(std::lround((source - r0) * 256));
-  const std::uint32_t* a = r0 >= 0 ? &face.pixels[std::size_t(r0) * face.width] : nullptr;
-  const std::uint32_t* b = r0 + 1 < size ? &face.pixels[std::size_t(r0 + 1) * face.width] : nullptr;
-  for (int x = 0; x < face.width; ++x) {
-    const std::uint32_t pixel = lerp(a ? a[x] : 0, b ? b[x] : 0, w);
-    row[x] = over(pixel, row[x]);
-  }
+  const std::uint32_t* a = r0 >= 0 ? &face.pixels[std::size_t(r0) * width] : nullptr;
+  const std::uint32_t* b = r0 + 1 < size ? &face.pixels[std::size_t(r0 + 1) * width] : nullptr;
+  // Past the first or the last row the face is transparent: the row there
+  // fades towards nothing.
+  blendRow(a ? a : b, b ? b : a, a ? w : 256 - w, !a || !b, under, row, width);
 }
 
 // A face's row on black: a premultiplied pixel over black is the pixel itself.
 void copyRow(const Image& face, int y, std::uint32_t* row) {
   const std::uint32_t* source = &face.pixels[std::size_t(y) * face.width];
-  std::copy(source, source + face.width, row);
+  for (int x = 0; x < face.width; ++x) row[x] = source[x] & 0x00ffffff;
 }
 
 }  // namespace
@@ -150,20 +203,20 @@ void composeCard(const Image& oldFace, const Image& newFace, const FlipFrame& fr
   rows.bottom = std::min(rows.bottom, size);
   for (int y = rows.top; y < rows.bottom; ++y) {
     std::uint32_t* row = out + std::size_t(y) * stride;
+    const auto rowOf = [y](const Image& face) { return &face.pixels[std::size_t(y) * face.width]; };
     if (y < half) {
-      copyRow(newFace, y, row);
       if (frame.phase == FlipFrame::Phase::kFolding && frame.oldUpper > 0) {
-        blendSqueezedRow(oldFace, true, y, frame.oldUpper, row);
+        blendSqueezedRow(oldFace, true, y, frame.oldUpper, rowOf(newFace), row);
+      } else {
+        copyRow(newFace, y, row);
       }
     } else if (frame.phase == FlipFrame::Phase::kDone) {
       copyRow(newFace, y, row);
+    } else if (frame.phase == FlipFrame::Phase::kUnfolding && frame.newLower > 0) {
+      blendSqueezedRow(newFace, false, y, frame.newLower, rowOf(oldFace), row);
     } else {
       copyRow(oldFace, y, row);
-      if (frame.phase == FlipFrame::Phase::kUnfolding && frame.newLower > 0) {
-        blendSqueezedRow(newFace, false, y, frame.newLower, row);
-      }
     }
-    for (int x = 0; x < newFace.width; ++x) row[x] &= 0x00ffffff;
   }
 }
 

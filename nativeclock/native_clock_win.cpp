@@ -282,6 +282,9 @@ void NativeClockView::paint() {
   PAINTSTRUCT ps;
   const HDC dc = BeginPaint(hwnd(), &ps);
   if (!dc) return;
+  // The DC is the window's own: the clipping and text settings below must
+  // not outlive this paint.
+  const int saved = SaveDC(dc);
   for (Card& card : cards_) {
     if (!card.surface.bits) continue;
     const RECT box{card.box.left, card.box.top, card.box.left + card.box.size,
@@ -295,6 +298,7 @@ void NativeClockView::paint() {
   }
   FillRect(dc, &ps.rcPaint, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   if (!date_.empty()) paintDate(dc, ps.rcPaint);
+  RestoreDC(dc, saved);
   EndPaint(hwnd(), &ps);
 }
 

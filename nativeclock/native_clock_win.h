@@ -60,6 +60,10 @@ class NativeClockView : public Window<NativeClockView> {
 
   static const wchar_t* className() { return L"TessalyNativeClock"; }
   static HBRUSH background() { return nullptr; }  // every pixel is painted
+  // A DC of its own, kept from frame to frame: a common one is set up anew at
+  // each GetDC (its font selected, which under Wine asks the X server's
+  // settings every time).
+  static UINT classStyle() { return CS_OWNDC; }
 
   // A child of `parent` covering `area` of its client area, showing the time
   // at once. Replaces a view made earlier.

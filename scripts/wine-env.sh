@@ -15,17 +15,20 @@ wine_env_prepare() {
     mkdir -p "$LOCPATH"
     localedef -i zh_CN -f UTF-8 "$LOCPATH/zh_CN.UTF-8" >/dev/null 2>&1 || true
   fi
-  if [ ! -f "$WINEPREFIX/.tessaly-ready" ]; then
+  if [ ! -f "$WINEPREFIX/.tessaly-ready-win10" ]; then
     (
       flock 9
-      if [ ! -f "$WINEPREFIX/.tessaly-ready" ]; then
+      if [ ! -f "$WINEPREFIX/.tessaly-ready-win10" ]; then
         rm -rf "$WINEPREFIX"
         DISPLAY= wineboot -u >"$TESSALY_WINE_DIR/boot.log" 2>&1 || true
+        # The Windows users have: a 64-bit prefix without 32-bit Wine reports
+        # Windows 7 otherwise.
+        DISPLAY= wine winecfg -v win10 >/dev/null 2>&1 || true
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v SimSun /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Microsoft YaHei' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v '微软雅黑' /d 'WenQuanYi Micro Hei' /f >/dev/null 2>&1
         wineserver -w
-        touch "$WINEPREFIX/.tessaly-ready"
+        touch "$WINEPREFIX/.tessaly-ready-win10"
       fi
     ) 9>"$TESSALY_WINE_DIR/prefix.lock"
   fi

@@ -36,14 +36,16 @@ class Window {
   bool visible() const { return hwnd_ && IsWindowVisible(hwnd_); }
 
  protected:
-  // Registers the class on first use; T supplies className() and may supply
-  // classStyle()/background().
+  // Registers the class on first use; T supplies className() and
+  // background(), and may supply classStyle().
   HWND createWindow(DWORD exStyle, const wchar_t* title, DWORD style, int x, int y, int width,
                     int height, HWND parent = nullptr) {
     registerClass();
     return CreateWindowExW(exStyle, T::className(), title, style, x, y, width, height, parent,
                            nullptr, GetModuleHandleW(nullptr), static_cast<T*>(this));
   }
+
+  static UINT classStyle() { return 0; }
 
   LRESULT defaultProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(hwnd_, message, wParam, lParam);
@@ -54,6 +56,7 @@ class Window {
     static const ATOM atom = [] {
       WNDCLASSEXW wc{};
       wc.cbSize = sizeof(wc);
+      wc.style = T::classStyle();
       wc.lpfnWndProc = &Window::procedure;
       wc.hInstance = GetModuleHandleW(nullptr);
       wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);

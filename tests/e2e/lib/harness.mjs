@@ -83,11 +83,15 @@ async function lock(file, fn) {
   try { return await fn(); } finally { await fsp.rm(dir, { recursive: true, force: true }); }
 }
 
+// A prefix made before it was set to report Windows 10 lacks this mark and is
+// made anew.
+const readyMark = '.tessaly-ready-win10';
+
 async function ensureTemplate() {
-  if (fs.existsSync(path.join(templatePrefix, '.tessaly-ready'))) return;
+  if (fs.existsSync(path.join(templatePrefix, readyMark))) return;
   await fsp.mkdir(wineDir, { recursive: true });
   await lock(path.join(wineDir, 'template'), async () => {
-    if (fs.existsSync(path.join(templatePrefix, '.tessaly-ready'))) return;
+    if (fs.existsSync(path.join(templatePrefix, readyMark))) return;
     if (!fs.existsSync(path.join(locPath, 'zh_CN.UTF-8'))) {
       await fsp.mkdir(locPath, { recursive: true });
       await sh('localedef', ['-i', 'zh_CN', '-f', 'UTF-8', path.join(locPath, 'zh_CN.UTF-8')], process.env);
@@ -95,6 +99,9 @@ async function ensureTemplate() {
     await fsp.rm(templatePrefix, { recursive: true, force: true });
     const env = wineEnv(templatePrefix, '');
     await quiet('wineboot', ['-u'], env, { timeout: 180000 });
+    // The Windows users have: a 64-bit prefix without 32-bit Wine reports
+    // Windows 7 otherwise.
+    await quiet('wine', ['winecfg', '-v', 'win10'], env);
     const reg = [
       ['HKCU\\Software\\Wine\\Explorer', 'Desktop', 'Default'],
       ['HKCU\\Software\\Wine\\Explorer\\Desktops', 'Default', '1920x1080'],
@@ -104,7 +111,7 @@ async function ensureTemplate() {
     ];
     for (const [key, name, data] of reg) await quiet('wine', ['reg', 'add', key, '/v', name, '/d', data, '/f'], env);
     await quiet('wineserver', ['-w'], env, { timeout: 60000 });
-    await fsp.writeFile(path.join(templatePrefix, '.tessaly-ready'), '');
+    await fsp.writeFile(path.join(templatePrefix, readyMark), '');
   });
 }
 
