@@ -15,6 +15,10 @@ void RadioButton::setChecked(bool checked) {
   if (!hwnd()) return;
   FromCode guard(*this);
   SendMessageW(hwnd(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  // The button class leaves only the chosen one of a set to the Tab key, the
+  // arrows being a dialog box's way through the rest; our windows have Tab
+  // alone, so every choice stays a stop.
+  SetWindowLongPtrW(hwnd(), GWL_STYLE, GetWindowLongPtrW(hwnd(), GWL_STYLE) | WS_TABSTOP);
 }
 
 bool RadioButton::notified(UINT message, WPARAM wParam, LPARAM, LRESULT& result) {
