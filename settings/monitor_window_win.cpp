@@ -125,12 +125,12 @@ void MonitorWindow::createControls() {
     auto row = std::make_unique<Row>();
     const int y = kRowsTop + static_cast<int>(i) * kRowPitch;
     row->number.create(window, {16, y, 24, 26}, "", Label::Align::Centre);
-    row->name.create(window, {44, y, 196, 26}, "");
+    row->name.create(window, {44, y, 160, 26}, "");
     // A long name loses its end on screen; its text (and a screen reader)
     // keeps it whole.
     SetWindowLongPtrW(row->name.hwnd(), GWL_STYLE,
                       GetWindowLongPtrW(row->name.hwnd(), GWL_STYLE) | SS_ENDELLIPSIS);
-    row->detail.create(window, {244, y, 140, 26}, "");
+    row->detail.create(window, {208, y, 176, 26}, "");
     row->role.create(window, {388, y, 56, 26}, "");
     row->main.create(window, {452, y, 76, 26}, kMainChoiceText);
     for (Control* control : std::initializer_list<Control*>{&row->number, &row->name, &row->detail,
