@@ -77,7 +77,10 @@ void SettingsWindow::open(HWND owner) {
   if (opening_) return;  // "设置" again during the opening wait
   if (exists()) {
     ShowWindow(hwnd(), IsIconic(hwnd()) ? SW_RESTORE : SW_SHOW);
-    SetForegroundWindow(hwnd());
+    // The 显示器 box, while it is open, keeps the window disabled: it comes
+    // to the front in its place.
+    MonitorWindow& box = displayTab_.monitorWindow();
+    SetForegroundWindow(box.exists() ? box.hwnd() : hwnd());
     return;
   }
   closing_ = false;

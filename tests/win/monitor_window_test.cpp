@@ -111,7 +111,9 @@ TEST_F(MonitorWindowTest, TheTabsButtonOpensItOverTheSettingsWindowWithTheMonito
   EXPECT_EQ(GetWindow(box().hwnd(), GW_OWNER), window.hwnd());
   EXPECT_FALSE(IsWindowEnabled(window.hwnd())) << "modal to the settings window";
   EXPECT_EQ(GetForegroundWindow(), box().hwnd());
-  EXPECT_EQ(box().rows().size(), monitorList().size());
+  ASSERT_EQ(box().rows().size(), monitorList().size());
+  // Windows' own name of each monitor, or the description of its device.
+  for (const auto& row : box().rows()) EXPECT_NE(row->name.text(), "");
   EXPECT_EQ(testing::awarenessOf(box().hwnd()), DPI_AWARENESS_UNAWARE);
   RECT r{};
   GetWindowRect(box().hwnd(), &r);
@@ -122,6 +124,11 @@ TEST_F(MonitorWindowTest, TheTabsButtonOpensItOverTheSettingsWindowWithTheMonito
   EXPECT_EQ(stored("主时钟显示器"), "<absent>");
   EXPECT_EQ(stored("时钟显示器"), "<absent>");
   EXPECT_EQ(stored("黑屏显示器"), "<absent>");
+
+  // "设置" again while the box is open: the box comes to the front.
+  SetForegroundWindow(GetDesktopWindow());
+  window.open();
+  EXPECT_EQ(GetForegroundWindow(), box().hwnd());
 
   box().closeButton().click();
   EXPECT_FALSE(box().exists());
