@@ -1,6 +1,7 @@
 #include "settings/monitor_window_win.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 #include "base/dpi_win.h"
@@ -59,8 +60,20 @@ void MonitorWindow::open(HWND owner, std::vector<MonitorFacts> monitors) {
     const ThreadDpiAwareness unaware(ThreadDpiAwareness::unaware());
     RECT over{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (owner) GetWindowRect(owner, &over);
-    const int left = static_cast<int>((over.left + over.right - kWidth) / 2);
-    const int top = std::max(0, static_cast<int>((over.top + over.bottom - height) / 2));
+    // Within the work area of the owner's monitor, where it is taller or
+    // wider than the owner.
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    RECT work = over;
+    if (GetMonitorInfoW(MonitorFromRect(&over, MONITOR_DEFAULTTONEAREST), &info)) {
+      work = info.rcWork;
+    }
+    const int left =
+        std::clamp(static_cast<int>((over.left + over.right - kWidth) / 2),
+                   static_cast<int>(work.left), std::max<int>(work.left, work.right - kWidth));
+    const int top =
+        std::clamp(static_cast<int>((over.top + over.bottom - height) / 2),
+                   static_cast<int>(work.top), std::max<int>(work.top, work.bottom - height));
     if (!createWindow(0, L"显示器", WS_POPUP | WS_CLIPCHILDREN, left, top, kWidth, height, owner)) {
       return;
     }
@@ -154,7 +167,6 @@ void MonitorWindow::showRow(std::size_t index, const MonitorRow& row) {
   Row& r = *rows_[index];
   r.number.setText(row.text.number);
   r.name.setText(row.text.name);
-  r.name.setAccessibleName(row.text.name);
   r.detail.setText(row.text.detail);
   r.role.setText(row.roleText);
   r.role.setAccessibleName(row.roleName);
