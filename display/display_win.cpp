@@ -1,6 +1,8 @@
 #include "display/display_win.h"
 
+#include <cwchar>
 #include <utility>
+#include <vector>
 
 #include "base/dpi_win.h"
 #include "base/text_win.h"
@@ -30,6 +32,78 @@ std::string identityOf(const wchar_t* device) {
     }
   }
   return path;
+}
+
+// The friendly name of the monitor shown by the GDI device `device`
+// ("\\.\DISPLAY1"), from the active display paths; empty when no path names it.
+std::wstring friendlyNameOf(const wchar_t* device) {
+  UINT32 pathCount = 0, modeCount = 0;
+  if (GetDisplayConfigBufferSizes(QDC_ONLY_ACTIVE_PATHS, &pathCount, &modeCount) != ERROR_SUCCESS) {
+    return {};
+  }
+  std::vector<DISPLAYCONFIG_PATH_INFO> paths(pathCount);
+  std::vector<DISPLAYCONFIG_MODE_INFO> modes(modeCount);
+  if (QueryDisplayConfig(QDC_ONLY_ACTIVE_PATHS, &pathCount, paths.data(), &modeCount, modes.data(),
+                         nullptr) != ERROR_SUCCESS) {
+    return {};
+  }
+  paths.resize(pathCount);
+  for (const DISPLAYCONFIG_PATH_INFO& path : paths) {
+    DISPLAYCONFIG_SOURCE_DEVICE_NAME source{};
+    source.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_SOURCE_NAME;
+    source.header.size = sizeof(source);
+    source.header.adapterId = path.sourceInfo.adapterId;
+    source.header.id = path.sourceInfo.id;
+    if (DisplayConfigGetDeviceInfo(&source.header) != ERROR_SUCCESS ||
+        wcscmp(source.viewGdiDeviceName, device) != 0) {
+      continue;
+    }
+    DISPLAYCONFIG_TARGET_DEVICE_NAME target{};
+    target.header.type = DISPLAYCONFIG_DEVICE_INFO_GET_TARGET_NAME;
+    target.header.size = sizeof(target);
+    target.header.adapterId = path.targetInfo.adapterId;
+    target.header.id = path.targetInfo.id;
+    if (DisplayConfigGetDeviceInfo(&target.header) == ERROR_SUCCESS &&
+        target.monitorFriendlyDeviceName[0] != L'\0') {
+      return target.monitorFriendlyDeviceName;
+    }
+  }
+  return {};
+}
+
+std::string nameOf(const wchar_t* device) {
+  std::wstring name = friendlyNameOf(device);
+  if (name.empty()) {
+    DISPLAY_DEVICEW display{};
+    display.cb = sizeof(display);
+    if (EnumDisplayDevicesW(device, 0, &display, 0)) name = display.DeviceString;
+  }
+  return narrow(name);
+}
+
+// Calls `each` with every monitor's GDI device name, in monitorList's order.
+template <typename Each>
+std::vector<std::string> perMonitor(Each each) {
+  struct Context {
+    std::vector<std::string> found;
+    Each each;
+  } context{{}, each};
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT, LPARAM data) noexcept -> BOOL {
+        auto* c = reinterpret_cast<Context*>(data);
+        MONITORINFOEXW info{};
+        info.cbSize = sizeof(info);
+        if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+        try {
+          c->found.push_back(c->each(info.szDevice));
+        } catch (...) {
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&context));
+  return std::move(context.found);
 }
 
 }  // namespace
@@ -62,23 +136,11 @@ std::vector<Monitor> monitorList() {
 }
 
 std::vector<std::string> monitorIdentities() {
-  std::vector<std::string> identities;
-  EnumDisplayMonitors(
-      nullptr, nullptr,
-      [](HMONITOR monitor, HDC, LPRECT, LPARAM context) noexcept -> BOOL {
-        MONITORINFOEXW info{};
-        info.cbSize = sizeof(info);
-        if (!GetMonitorInfoW(monitor, &info)) return TRUE;
-        try {
-          reinterpret_cast<std::vector<std::string>*>(context)->push_back(
-              identityOf(info.szDevice));
-        } catch (...) {
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&identities));
-  return identities;
+  return perMonitor(&identityOf);
+}
+
+std::vector<std::string> monitorNames() {
+  return perMonitor(&nameOf);
 }
 
 std::vector<Rect> allMonitors() {

@@ -21,6 +21,11 @@ std::vector<Monitor> monitorList();
 // else empty.
 std::vector<std::string> monitorIdentities();
 
+// Each monitor's name as Windows' display settings give it ("DELL U2720Q"),
+// in the order of monitorList: the name from its EDID where the system has
+// one, else the device's description ("Generic PnP Monitor"), else empty.
+std::vector<std::string> monitorNames();
+
 // Their rectangles alone.
 std::vector<Rect> allMonitors();
 

@@ -26,10 +26,11 @@ void DisplayTab::create(HWND page, HFONT font) {
   c.nightCaption.create(page, at({128, 66, 80, 26}), "夜间亮度");
   c.nightSlider.create(page, at({216, 66, 224, 26}), kNightBrightnessRange.minimum,
                        kNightBrightnessRange.maximum);
-  c.monitorsCaption.create(page, at({128, 96, 96, 26}), "其他显示器");
-  c.clockCaption.create(page, at({234, 96, 48, 26}), "时钟");
-  c.monitorsSwitch.create(page, at({288, 96, 72, 26}));
-  c.blackCaption.create(page, at({368, 96, 48, 26}), "黑屏");
+  c.monitorsCaption.create(page, at({128, 96, 80, 26}), "其他显示器");
+  c.clockCaption.create(page, at({210, 96, 32, 26}), "时钟", Label::Align::Centre);
+  c.monitorsSwitch.create(page, at({242, 96, 48, 26}));
+  c.blackCaption.create(page, at({290, 96, 32, 26}), "黑屏", Label::Align::Centre);
+  c.monitorsButton.create(page, at({352, 96, 84, 26}), "显示器…");
   c.schemeCaption.create(page, at({128, 126, 36, 26}), "配色");
   c.schemeButton.create(page, at({166, 126, 56, 26}), "经典");
   c.cardColourButton.create(page, at({226, 126, 40, 26}), "卡片");
@@ -44,8 +45,8 @@ void DisplayTab::create(HWND page, HFONT font) {
   for (Control* control : std::initializer_list<Control*>{
            &c.dateBox, &c.batteryBox, &c.nightBox, &c.nightStart, &c.nightTo, &c.nightEnd,
            &c.nightCaption, &c.monitorsCaption, &c.clockCaption, &c.blackCaption, &c.leadingZeroBox,
-           &c.schemeCaption, &c.schemeButton, &c.cardColourButton, &c.digitColourButton,
-           &c.sensitivityCaption, &c.sensitivityButton}) {
+           &c.monitorsButton, &c.schemeCaption, &c.schemeButton, &c.cardColourButton,
+           &c.digitColourButton, &c.sensitivityCaption, &c.sensitivityButton}) {
     control->setFont(font);
   }
   for (const auto& [button, name] : {std::pair{&c.schemeButton, D::SchemeButton},
@@ -54,6 +55,10 @@ void DisplayTab::create(HWND page, HFONT font) {
                                      std::pair{&c.sensitivityButton, D::SensitivityButton}}) {
     button->onClick = [this, name = name] { logic_.clicked(name); };
   }
+  // The monitors as they are now, measured at each opening.
+  c.monitorsButton.onClick = [this] {
+    monitorWindow_.open(GetAncestor(page_, GA_ROOT), measuredMonitors());
+  };
   const std::pair<Control*, D> changes[] = {
       {&c.dateBox, D::DateBox},
       {&c.batteryBox, D::BatteryBox},

@@ -1,13 +1,14 @@
 // The settings window's 显示 tab: the date line, night dimming, what the other
-// monitors show, the battery switch, the leading zero, the colours and how
-// much motion ends the clock, on a page of the window's tab
-// control, in the window's style. DisplayTabLogic decides what each change
-// stores.
+// monitors show (and 显示器…, the box with each monitor's own role), the
+// battery switch, the leading zero, the colours and how much motion ends the
+// clock, on a page of the window's tab control, in the window's style.
+// DisplayTabLogic decides what each change stores.
 #pragma once
 
 #include <windows.h>
 
 #include "settings/display_tab_logic.h"
+#include "settings/monitor_window_win.h"
 #include "ui/button_win.h"
 #include "ui/check_box_win.h"
 #include "ui/label_win.h"
@@ -32,6 +33,7 @@ class DisplayTab final : private DisplayTabView {
     Label clockCaption;           // 时钟
     ToggleSwitch monitorsSwitch;  // off 时钟, on 黑屏
     Label blackCaption;           // 黑屏
+    Button monitorsButton;        // 显示器…: each monitor's role, the main clock's
     CheckBox leadingZeroBox;      // 前导零
     Label schemeCaption;          // 配色
     Button schemeButton;          // 经典, 浅色, 红色, 自定义 in turn
@@ -42,7 +44,7 @@ class DisplayTab final : private DisplayTabView {
   };
 
   DisplayTab(SettingsStore& store, AppSettings& settings, SettingsServices& services)
-      : logic_(store, settings, *this, services) {}
+      : logic_(store, settings, *this, services), monitorWindow_(store, settings, services) {}
 
   // The controls on `page`, in `font`; places as for every page of the
   // window's tab control.
@@ -55,6 +57,9 @@ class DisplayTab final : private DisplayTabView {
   void storeTimes() { logic_.storeTimes(); }
 
   Controls& controls() { return controls_; }
+  // The box 显示器… opens; it closes before the settings window does.
+  MonitorWindow& monitorWindow() { return monitorWindow_; }
+  void closeMonitorWindow() { monitorWindow_.close(); }
 
  private:
   Control* controlOf(DisplayControl control);
@@ -69,6 +74,7 @@ class DisplayTab final : private DisplayTabView {
 
   DisplayTabLogic logic_;
   Controls controls_;
+  MonitorWindow monitorWindow_;
   bool closing_ = false;
   HWND page_ = nullptr;
   // The colour dialog's sixteen custom colours, kept while the window lives.

@@ -49,4 +49,45 @@ SettingsFonts SettingsFonts::make() {
   return fonts;
 }
 
+// The close button's picture: a red cross on a white rounded square, drawn
+// large and scaled down with averaging for smooth edges.
+UniqueGdiObject makeClosePicture(int size) {
+  constexpr int kScale = 4;
+  const int big = size * kScale;
+  ScreenDc screen;
+  UniqueDc large(CreateCompatibleDC(screen.get()));
+  UniqueDc small(CreateCompatibleDC(screen.get()));
+  UniqueGdiObject largeBitmap(CreateCompatibleBitmap(screen.get(), big, big));
+  UniqueGdiObject picture(CreateCompatibleBitmap(screen.get(), size, size));
+  if (!large || !small || !largeBitmap || !picture) return {};
+  {
+    SelectedObject selectLarge(large.get(), largeBitmap.get());
+    RECT all{0, 0, big, big};
+    FillRect(large.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    UniqueGdiObject border(CreatePen(PS_SOLID, kScale, RGB(226, 222, 232)));
+    {
+      SelectedObject pen(large.get(), border.get());
+      SelectedObject fill(large.get(), GetStockObject(WHITE_BRUSH));
+      RoundRect(large.get(), kScale, kScale, big - kScale, big - kScale, big / 3, big / 3);
+    }
+    LOGBRUSH red{BS_SOLID, RGB(232, 17, 35), 0};
+    UniqueGdiObject cross(
+        ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND, 2 * kScale + 2, &red, 0, nullptr));
+    {
+      SelectedObject pen(large.get(), cross.get());
+      const int a = big * 32 / 100;
+      const int b = big - a;
+      MoveToEx(large.get(), a, a, nullptr);
+      LineTo(large.get(), b, b);
+      MoveToEx(large.get(), b, a, nullptr);
+      LineTo(large.get(), a, b);
+    }
+    SelectedObject selectSmall(small.get(), picture.get());
+    SetStretchBltMode(small.get(), HALFTONE);
+    SetBrushOrgEx(small.get(), 0, 0, nullptr);
+    StretchBlt(small.get(), 0, 0, size, size, large.get(), 0, 0, big, big, SRCCOPY);
+  }
+  return picture;
+}
+
 }  // namespace tessaly

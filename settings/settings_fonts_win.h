@@ -1,7 +1,8 @@
-// The settings window's fonts. Its faces are not on every system (older
-// Windows has no "微软雅黑 Semibold", Wine has none of them unless a
-// replacement is configured), so each font takes the first face that is
-// installed, keeping its weight, and the system's own choice last of all.
+// The settings window's fonts and its close button's picture. Its faces are
+// not on every system (older Windows has no "微软雅黑 Semibold", Wine has none
+// of them unless a replacement is configured), so each font takes the first
+// face that is installed, keeping its weight, and the system's own choice last
+// of all.
 #pragma once
 
 #include <windows.h>
@@ -29,5 +30,9 @@ struct SettingsFonts {
 
   static SettingsFonts make();
 };
+
+// The close button's picture of the settings window and its boxes, `size`
+// pixels square: a red cross on a white rounded square.
+UniqueGdiObject makeClosePicture(int size);
 
 }  // namespace tessaly
