@@ -75,7 +75,7 @@ void NativeClockView::destroy() {
   cards_.clear();
   faces_.clear();
   painter_.release();
-  framesRunning_ = false;
+  framePeriodMs_ = 0;
   unseen_ = false;
   minuteOfDay_ = -1;
   date_.clear();
@@ -96,7 +96,7 @@ void NativeClockView::setSeen(bool seen) {
   if (unseen_) {
     KillTimer(hwnd(), kSecondTimer);
     KillTimer(hwnd(), kFrameTimer);
-    framesRunning_ = false;
+    framePeriodMs_ = 0;
     return;
   }
   followMinute();
@@ -149,7 +149,7 @@ void NativeClockView::layout(int width, int height) {
   // A new size starts the cards afresh, showing the time without a flip.
   const auto values = asCards(valuesNow(look_));
   cards_ = std::vector<Card>(boxes.size());
-  framesRunning_ = false;
+  framePeriodMs_ = 0;
   KillTimer(hwnd(), kFrameTimer);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
     Card& card = cards_[i];
@@ -269,13 +269,19 @@ void NativeClockView::scheduleFrame(double now) {
     if (due < 0 || at < due) due = at;
   }
   if (due < 0) {
-    framesRunning_ = false;
+    framePeriodMs_ = 0;
     KillTimer(hwnd(), kFrameTimer);
     return;
   }
-  framesRunning_ = true;
-  setTimer(hwnd(), kFrameTimer, static_cast<UINT>(std::max(1.0, std::ceil(due - now))),
-           kFrameSlackMs);
+  // Frames fall due at even steps: a timer that already fires about when the
+  // next one is due is left to repeat rather than set again each frame.
+  const auto delay = static_cast<UINT>(std::max(1.0, std::ceil(due - now)));
+  if (framePeriodMs_ != 0 && delay + kFrameSlackMs >= framePeriodMs_ &&
+      delay <= framePeriodMs_ + kFrameSlackMs) {
+    return;
+  }
+  framePeriodMs_ = delay;
+  setTimer(hwnd(), kFrameTimer, delay, kFrameSlackMs);
 }
 
 void NativeClockView::paint() {

@@ -127,7 +127,8 @@ class NativeClockView : public Window<NativeClockView> {
   std::wstring date_;  // empty without the date line
   UniqueFont dateFont_;
   int dateFontPx_ = 0;
-  bool framesRunning_ = false;
+  // The frame timer's period while it runs, else 0.
+  UINT framePeriodMs_ = 0;
   bool unseen_ = false;
 };
 
