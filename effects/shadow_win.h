@@ -31,6 +31,18 @@ struct ShadowInfo {
   HWND shadowWindow = nullptr;
 };
 
+// The shadow every small window of ours has: violet, 27 pixels, offset 6
+// right and down, drawn with Direct2D where the system has it.
+inline ShadowInfo violetShadow() {
+  ShadowInfo info;
+  info.color = makeArgb(138, 43, 226, 255);
+  info.size = 27.0f;
+  info.offsetX = 6;
+  info.offsetY = 6;
+  info.allowDirect2D = TRUE;
+  return info;
+}
+
 inline constexpr char kShadowClassName[] = "umbelShadow";
 // Sent to an attached target: wParam 1 creates the shadow window, 0 destroys
 // it, 2 repaints it.

@@ -172,11 +172,7 @@ void PasswordWindow::created() {
   roundWindowRegion(window, 15, 15);
   waitPumpingMessages(50);
   initShadowModule();
-  shadow_.color = makeArgb(138, 43, 226, 255);
-  shadow_.size = 27.0f;
-  shadow_.offsetX = 6;
-  shadow_.offsetY = 6;
-  shadow_.allowDirect2D = TRUE;
+  shadow_ = violetShadow();
   attachShadow(window, &shadow_);
   SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }

@@ -57,10 +57,14 @@ MonitorRowText monitorRowText(std::size_t index, const MonitorFacts& monitor) {
 
 void MonitorListLogic::load(std::vector<MonitorFacts> monitors) {
   monitors_ = std::move(monitors);
+  readRoles();
+  showRows();
+}
+
+void MonitorListLogic::readRoles() {
   settings_.mainMonitor = store_.readSetting(keys::kMainMonitor);
   settings_.clockMonitors = splitMonitorList(store_.readSetting(keys::kClockMonitors));
   settings_.blackMonitors = splitMonitorList(store_.readSetting(keys::kBlackMonitors));
-  showRows();
 }
 
 std::vector<std::string> MonitorListLogic::identities() const {
@@ -108,9 +112,7 @@ void MonitorListLogic::refusedUndone(Change change) {
   if (store_.refusedWrites() != refusedBefore) {
     // The rows show what the file holds, even where one of two writes went in.
     settings_ = before;
-    settings_.mainMonitor = store_.readSetting(keys::kMainMonitor);
-    settings_.clockMonitors = splitMonitorList(store_.readSetting(keys::kClockMonitors));
-    settings_.blackMonitors = splitMonitorList(store_.readSetting(keys::kBlackMonitors));
+    readRoles();
     showRows();
     services_.showMessage(kChangeNotStoredMessage, kMessageTitle);
     return;

@@ -90,6 +90,8 @@ class MonitorListLogic {
   void chooseMain(std::size_t index);
 
  private:
+  // The three role keys as config.ini holds them now.
+  void readRoles();
   void showRows();
   std::vector<std::string> identities() const;
   std::size_t primary() const;

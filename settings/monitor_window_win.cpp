@@ -91,12 +91,7 @@ void MonitorWindow::open(HWND owner, std::vector<MonitorFacts> monitors) {
   opening_ = false;
   if (!exists()) return;  // closed from inside the wait, with its owner
   initShadowModule();
-  shadow_ = ShadowInfo{};
-  shadow_.color = makeArgb(138, 43, 226, 255);
-  shadow_.size = 27.0f;
-  shadow_.offsetX = 6;
-  shadow_.offsetY = 6;
-  shadow_.allowDirect2D = TRUE;
+  shadow_ = violetShadow();
   attachShadow(hwnd(), &shadow_);
   logic_.load(std::move(pending_));
   ShowWindow(hwnd(), SW_SHOW);

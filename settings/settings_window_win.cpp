@@ -116,12 +116,7 @@ void SettingsWindow::runOpeningSequence() {
   opening_ = false;
   if (!exists()) return;
   initShadowModule();
-  shadowInfo_ = ShadowInfo{};
-  shadowInfo_.color = kShadowColour;
-  shadowInfo_.size = kShadowSize;
-  shadowInfo_.offsetX = kShadowOffset;
-  shadowInfo_.offsetY = kShadowOffset;
-  shadowInfo_.allowDirect2D = TRUE;
+  shadowInfo_ = violetShadow();
   // Without a shadow the window opens all the same.
   attachShadow(hwnd(), &shadowInfo_);
   logic_.load();

@@ -47,9 +47,6 @@ class SettingsWindow : public Window<SettingsWindow>,
   static constexpr int kHeight = 200;
   static constexpr int kCornerEllipse = 15;
   static constexpr int kOpeningWaitMs = 50;
-  static constexpr std::uint32_t kShadowColour = makeArgb(138, 43, 226, 255);
-  static constexpr float kShadowSize = 27.0f;
-  static constexpr int kShadowOffset = 6;
 
   // The controls by their layout names. Page controls are children of their
   // page; the layout gives their places relative to the tab control.
