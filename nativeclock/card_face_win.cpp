@@ -81,11 +81,20 @@ void CardFacePainter::release() {
   numberFont_.reset();
   labelFont_.reset();
   fontSize_ = 0;
+  masks_ = {};
 }
 
 flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int size,
                                        double brightness, bool twelveHour,
                                        const flipclock::CardColours& colours) {
+  flipclock::Image face;
+  paint(value, size, brightness, twelveHour, colours, face);
+  return face;
+}
+
+void CardFacePainter::paint(const flipclock::CardValue& value, int size, double brightness,
+                            bool twelveHour, const flipclock::CardColours& colours,
+                            flipclock::Image& face) {
   const double unit = size / flipclock::kCardUnits;
   const int numberPx = static_cast<int>(std::lround(kNumberFont * unit));
   if (fontSize_ != size || glyphs_.size != size) {
@@ -95,17 +104,21 @@ flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int si
     labelFont_ =
         cardFont(glyphs_.dc.get(), std::max(1, static_cast<int>(std::lround(kLabelFont * unit))));
   }
-  flipclock::CardGlyphs glyphs;
+  const std::size_t count = std::size_t(size) * size;
+  // The masks keep their storage from face to face.
+  flipclock::CardGlyphs& glyphs = masks_;
   glyphs.size = size;
+  glyphs.label.clear();
+  glyphs.labelIsAm = true;
   if (!glyphs_.bits) {
-    glyphs.number.assign(std::size_t(size) * size, 0);
-    return flipclock::paintFace(glyphs, brightness, colours);
+    glyphs.number.assign(count, 0);
+    flipclock::paintFace(glyphs, brightness, colours, face);
+    return;
   }
   HDC dc = glyphs_.dc.get();
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(255, 255, 255));
   SetTextAlign(dc, TA_CENTER | TA_BASELINE | TA_NOUPDATECP);
-  const std::size_t count = std::size_t(size) * size;
   // White text on black; any channel of the result is the glyph's coverage.
   auto render = [&](HFONT font, const std::string& text, double x, double y, double fontUnits,
                     std::vector<std::uint8_t>& mask) {
@@ -128,7 +141,7 @@ flipclock::Image CardFacePainter::face(const flipclock::CardValue& value, int si
     render(labelFont_.get(), value.label, kLabelX, glyphs.labelIsAm ? kAmY : kPmY, kLabelFont,
            glyphs.label);
   }
-  return flipclock::paintFace(glyphs, brightness, colours);
+  flipclock::paintFace(glyphs, brightness, colours, face);
 }
 
 }  // namespace tessaly

@@ -43,10 +43,14 @@ class CardFacePainter {
   flipclock::Image face(const flipclock::CardValue& value, int size, double brightness,
                         bool twelveHour,
                         const flipclock::CardColours& colours = flipclock::kClassicColours);
+  // The same into `face`, whose storage is reused when it has the size already.
+  void paint(const flipclock::CardValue& value, int size, double brightness, bool twelveHour,
+             const flipclock::CardColours& colours, flipclock::Image& face);
   void release();
 
  private:
   DibSurface glyphs_;  // scratch for the text renderer
+  flipclock::CardGlyphs masks_;  // what it rendered, as coverage
   UniqueFont numberFont_;
   UniqueFont labelFont_;
   int fontSize_ = 0;

@@ -1,5 +1,7 @@
 #include "nativeclock/face_cache.h"
 
+#include <algorithm>
+
 namespace tessaly::flipclock {
 
 std::shared_ptr<const Image> FaceCache::face(const FaceLook& look, const CardValue& value,
@@ -10,17 +12,24 @@ std::shared_ptr<const Image> FaceCache::face(const FaceLook& look, const CardVal
   }
   const Key key{value.text, value.label};
   if (const auto kept = faces_.find(key); kept != faces_.end()) return kept->second;
-  auto made = std::make_shared<const Image>(paint());
+  const auto free = std::find_if(loose_.begin(), loose_.end(),
+                                 [](const std::shared_ptr<Image>& f) { return f.use_count() == 1; });
+  std::shared_ptr<Image> made = free != loose_.end() ? *free : std::make_shared<Image>();
+  paint(*made);
   const std::size_t bytes = made->pixels.size() * sizeof(made->pixels[0]);
   if (bytes_ + bytes <= budget_) {
+    if (free != loose_.end()) loose_.erase(free);
     faces_.emplace(key, made);
     bytes_ += bytes;
+  } else if (free == loose_.end()) {
+    loose_.push_back(made);
   }
   return made;
 }
 
 void FaceCache::clear() {
   faces_.clear();
+  loose_.clear();
   bytes_ = 0;
   look_ = {};
 }

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "nativeclock/card_colours.h"
 #include "nativeclock/flip_card_raster.h"
@@ -32,10 +33,12 @@ class FaceCache {
   // Keeps faces up to `budgetBytes` of pixels. Past it, faces are still
   // painted and handed out, just not kept: a card cycling through its values
   // then finds the first ones it kept, where dropping the oldest would find
-  // none.
+  // none. Such a face is painted into the storage of one that nobody holds
+  // any more, so that a large card does not take fresh memory every second.
   explicit FaceCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
-  using Painter = std::function<Image()>;
+  // Paints a face into the image given, which may hold an old face's pixels.
+  using Painter = std::function<void(Image&)>;
   // The face of `value` in `look`: the kept one, or the one `paint` makes.
   std::shared_ptr<const Image> face(const FaceLook& look, const CardValue& value,
                                     const Painter& paint);
@@ -50,6 +53,8 @@ class FaceCache {
   FaceLook look_;
   std::map<Key, std::shared_ptr<const Image>> faces_;
   std::size_t bytes_ = 0;
+  // Faces handed out but not kept; one held only here is free to paint over.
+  std::vector<std::shared_ptr<Image>> loose_;
 };
 
 }  // namespace tessaly::flipclock

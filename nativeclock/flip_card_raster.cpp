@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define TESSALY_AVX2_BLEND 1
+#endif
 
 namespace tessaly::flipclock {
 
@@ -55,12 +59,17 @@ double gapCoverage(int y, int size) {
   return std::clamp(std::min<double>(y + 1, bottom) - std::max<double>(y, top), 0.0, 1.0);
 }
 
+// std::lround for the values 0..255 here, inline: a face takes a thousand of
+// them a row, and the library's is a call each. The fraction of a double is
+// exact, so halves round away from zero as lround's do.
+inline std::uint32_t rounded(double v) {
+  const auto whole = static_cast<std::uint32_t>(v);
+  return whole + (v - whole >= 0.5 ? 1 : 0);
+}
+
 std::uint32_t premultiplied(Rgb c, double brightness, double alpha) {
-  auto channel = [&](double v) {
-    return static_cast<std::uint32_t>(std::lround(std::min(v * brightness, 255.0) * alpha));
-  };
-  return static_cast<std::uint32_t>(std::lround(alpha * 255)) << 24 | channel(c.r) << 16 |
-         channel(c.g) << 8 | channel(c.b);
+  auto channel = [&](double v) { return rounded(std::min(v * brightness, 255.0) * alpha); };
+  return rounded(alpha * 255) << 24 | channel(c.r) << 16 | channel(c.g) << 8 | channel(c.b);
 }
 
 // The pixel arithmetic below works on two channels at once (red and blue,
@@ -87,11 +96,60 @@ inline std::uint32_t overOpaque(std::uint32_t a, std::uint32_t b) {
   return (alpha != 0 ? a + (rb | ag) : b) & 0x00ffffff;
 }
 
+#if defined(TESSALY_AVX2_BLEND)
+// blendRow's sums eight pixels at a time, on processors that have AVX2; the
+// pixels done, a multiple of eight. Unpacking and packing both work within
+// each 128-bit lane, so the pixels come back in their order.
+__attribute__((target("avx2"))) int blendRowAvx2(const std::uint32_t* a, const std::uint32_t* b,
+                                                 std::uint32_t w, bool fade,
+                                                 const std::uint32_t* under, std::uint32_t* row,
+                                                 int width) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i wv = _mm256_set1_epi16(static_cast<short>(w));
+  const __m256i vv = _mm256_set1_epi16(static_cast<short>(256 - w));
+  const __m256i all = _mm256_set1_epi16(255);
+  const __m256i half = _mm256_set1_epi16(0x80);
+  const __m256i noAlpha = _mm256_set1_epi32(0x00ffffff);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m256i p8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + x));
+    const __m256i q8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + x));
+    const __m256i d8 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(under + x));
+    __m256i out[2];
+    for (int h = 0; h < 2; ++h) {
+      const __m256i p = h ? _mm256_unpackhi_epi8(p8, zero) : _mm256_unpacklo_epi8(p8, zero);
+      const __m256i q = h ? _mm256_unpackhi_epi8(q8, zero) : _mm256_unpacklo_epi8(q8, zero);
+      const __m256i d = h ? _mm256_unpackhi_epi8(d8, zero) : _mm256_unpacklo_epi8(d8, zero);
+      const __m256i mixed = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(p, vv), fade ? zero : _mm256_mullo_epi16(q, wv)),
+          8);
+      const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(mixed, 0xFF), 0xFF);
+      const __m256i kept = _mm256_srli_epi16(
+          _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(all, alpha)), half), 8);
+      const __m256i clear = _mm256_cmpeq_epi16(alpha, zero);
+      const __m256i over = _mm256_add_epi16(mixed, kept);
+      out[h] = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_andnot_si256(clear, over));
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(row + x),
+                        _mm256_and_si256(_mm256_packus_epi16(out[0], out[1]), noAlpha));
+  }
+  return x;
+}
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
 // row[x] = lerp(a[x], b[x], w) over under[x]; with `fade` the interpolated
 // row is a[x] towards transparent by w/256 instead of towards b[x].
 void blendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, bool fade,
               const std::uint32_t* under, std::uint32_t* row, int width) {
   int x = 0;
+#if defined(TESSALY_AVX2_BLEND)
+  if (hasAvx2()) x = blendRowAvx2(a, b, w, fade, under, row, width);
+#endif
 #if defined(__SSE2__)
   // Four pixels at a time, each channel in sixteen bits: the same sums as
   // lerp and overOpaque, which cannot overflow a channel.
@@ -113,7 +171,7 @@ void blendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, b
     const __m128i over = _mm_add_epi16(mixed, kept);
     return _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, over));
   };
-  for (; x + 4 <= width; x += 4) {
+  for (; x + 4 <= width; x += 4) {  // what the wider loop left, or the whole row
     const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
     const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(under + x));
@@ -161,8 +219,17 @@ void copyRow(const Image& face, int y, std::uint32_t* row) {
 }  // namespace
 
 Image paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& colours) {
+  Image face;
+  paintFace(glyphs, brightness, colours, face);
+  return face;
+}
+
+void paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& colours,
+               Image& face) {
   const int size = glyphs.size;
-  Image face{size, size, std::vector<std::uint32_t>(std::size_t(size) * size)};
+  face.width = face.height = size;
+  // Every pixel is written below: storage of the same size is taken as it is.
+  face.pixels.resize(std::size_t(size) * size);
   const Rgb label = rgb(glyphs.labelIsAm ? colours.am : colours.pm);
   const double radius = kCornerRadius * size / kCardUnits;
   std::uint32_t shades[256];  // one row's colour for each coverage of the number
@@ -192,7 +259,6 @@ Image paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& 
       }
     }
   }
-  return face;
 }
 
 void composeCard(const Image& oldFace, const Image& newFace, const FlipFrame& frame, RowSpan rows,

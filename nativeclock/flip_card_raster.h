@@ -42,6 +42,9 @@ inline constexpr double kGapHalfHeight = 6;
 // (clamped). Outside the rounded corners it is transparent.
 Image paintFace(const CardGlyphs& glyphs, double brightness,
                 const CardColours& colours = kClassicColours);
+// The same into `face`, whose storage is reused when it has the size already.
+void paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& colours,
+               Image& face);
 
 // Rows `rows` of a card during a flip from `oldFace` to `newFace` (both of the
 // card's size), on black, into `out` (opaque 0x00RRGGBB, `stride` pixels a

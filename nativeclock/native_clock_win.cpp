@@ -167,9 +167,11 @@ void NativeClockView::ensureFaces(Card& card) {
 }
 
 std::shared_ptr<const flipclock::Image> NativeClockView::faceOf(const CardValue& value, int size) {
-  return faces_.face({size, look_.brightness, look_.twelveHour, look_.colours}, value, [&] {
-    return painter_.face(value, size, look_.brightness, look_.twelveHour, look_.colours);
-  });
+  return faces_.face({size, look_.brightness, look_.twelveHour, look_.colours}, value,
+                     [&](flipclock::Image& face) {
+                       painter_.paint(value, size, look_.brightness, look_.twelveHour,
+                                      look_.colours, face);
+                     });
 }
 
 void NativeClockView::scheduleTick() {

@@ -10,9 +10,9 @@ constexpr std::size_t kFaceBytes = 10 * 10 * 4;
 struct Counting {
   int painted = 0;
   FaceCache::Painter painter() {
-    return [this] {
+    return [this](Image& face) {
       ++painted;
-      return Image{10, 10, std::vector<std::uint32_t>(100, std::uint32_t(painted))};
+      face = Image{10, 10, std::vector<std::uint32_t>(100, std::uint32_t(painted))};
     };
   }
 };
@@ -67,6 +67,34 @@ TEST(FaceCache, PastItsBudgetKeepsTheFirstFacesAndStillHandsOutNewOnes) {
   EXPECT_EQ(cache.keptFaces(), 2u);
   EXPECT_EQ(cache.keptBytes(), 2 * kFaceBytes);
   EXPECT_EQ(paint.painted, 4 + 2 + 2);
+}
+
+TEST(FaceCache, PastItsBudgetPaintsOverOnlyFacesNobodyHolds) {
+  FaceCache cache(0);
+  const FaceLook look{10, 1, false};
+  int painted = 0;
+  const Image* given = nullptr;  // the image the last paint was given
+  const FaceCache::Painter paint = [&](Image& face) {
+    given = &face;
+    ++painted;
+    face.width = face.height = 10;
+    face.pixels.assign(100, std::uint32_t(painted));
+  };
+  auto shown = cache.face(look, {"00", ""}, paint);
+  auto next = cache.face(look, {"01", ""}, paint);
+  // Both are held: neither is painted over.
+  EXPECT_NE(next, shown);
+  EXPECT_EQ(shown->pixels[0], 1u);
+  EXPECT_EQ(next->pixels[0], 2u);
+  // The flip ends: the old face is let go, and the one after next takes its place.
+  const Image* old = shown.get();
+  shown = std::move(next);
+  next = cache.face(look, {"02", ""}, paint);
+  EXPECT_EQ(given, old);
+  EXPECT_EQ(next.get(), old);
+  EXPECT_EQ(shown->pixels[0], 2u);
+  EXPECT_EQ(next->pixels[0], 3u);
+  EXPECT_EQ(cache.keptFaces(), 0u);
 }
 
 }  // namespace
