@@ -49,7 +49,7 @@ class CardFacePainter {
   void release();
 
  private:
-  DibSurface glyphs_;  // scratch for the text renderer
+  DibSurface glyphs_;            // scratch for the text renderer
   flipclock::CardGlyphs masks_;  // what it rendered, as coverage
   UniqueFont numberFont_;
   UniqueFont labelFont_;

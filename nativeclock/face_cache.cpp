@@ -12,8 +12,9 @@ std::shared_ptr<const Image> FaceCache::face(const FaceLook& look, const CardVal
   }
   const Key key{value.text, value.label};
   if (const auto kept = faces_.find(key); kept != faces_.end()) return kept->second;
-  const auto free = std::find_if(loose_.begin(), loose_.end(),
-                                 [](const std::shared_ptr<Image>& f) { return f.use_count() == 1; });
+  const auto free = std::find_if(loose_.begin(), loose_.end(), [](const std::shared_ptr<Image>& f) {
+    return f.use_count() == 1;
+  });
   std::shared_ptr<Image> made = free != loose_.end() ? *free : std::make_shared<Image>();
   paint(*made);
   const std::size_t bytes = made->pixels.size() * sizeof(made->pixels[0]);

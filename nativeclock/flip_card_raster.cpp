@@ -121,8 +121,7 @@ __attribute__((target("avx2"))) int blendRowAvx2(const std::uint32_t* a, const s
       const __m256i q = h ? _mm256_unpackhi_epi8(q8, zero) : _mm256_unpacklo_epi8(q8, zero);
       const __m256i d = h ? _mm256_unpackhi_epi8(d8, zero) : _mm256_unpacklo_epi8(d8, zero);
       const __m256i mixed = _mm256_srli_epi16(
-          _mm256_add_epi16(_mm256_mullo_epi16(p, vv), fade ? zero : _mm256_mullo_epi16(q, wv)),
-          8);
+          _mm256_add_epi16(_mm256_mullo_epi16(p, vv), fade ? zero : _mm256_mullo_epi16(q, wv)), 8);
       const __m256i alpha = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(mixed, 0xFF), 0xFF);
       const __m256i kept = _mm256_srli_epi16(
           _mm256_add_epi16(_mm256_mullo_epi16(d, _mm256_sub_epi16(all, alpha)), half), 8);
