@@ -17,7 +17,11 @@ std::shared_ptr<const Image> FaceCache::face(const FaceLook& look, const CardVal
   });
   std::shared_ptr<Image> made = free != loose_.end() ? *free : std::make_shared<Image>();
   paint(*made);
-  const std::size_t bytes = made->pixels.size() * sizeof(made->pixels[0]);
+  // Whole faces up to three quarters of the budget, packed ones past it: a
+  // frame reads a packed face at about twice the work, and it takes a small
+  // part of the memory.
+  if (bytes_ + made->bytes() > budget_ / 4 * 3) packImage(*made);
+  const std::size_t bytes = made->bytes();
   if (bytes_ + bytes <= budget_) {
     if (free != loose_.end()) loose_.erase(free);
     faces_.emplace(key, made);

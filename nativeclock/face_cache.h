@@ -30,11 +30,12 @@ struct FaceLook {
 
 class FaceCache {
  public:
-  // Keeps faces up to `budgetBytes` of pixels. Past it, faces are still
-  // painted and handed out, just not kept: a card cycling through its values
-  // then finds the first ones it kept, where dropping the oldest would find
-  // none. Such a face is painted into the storage of one that nobody holds
-  // any more, so that a large card does not take fresh memory every second.
+  // Keeps faces up to `budgetBytes`: whole up to three quarters of it,
+  // packed (packImage) past that. Past the budget, faces are still painted and
+  // handed out, just not kept: a card cycling through its values then finds
+  // the first ones it kept, where dropping the oldest would find none. Such a
+  // face is painted into the storage of one that nobody holds any more, so
+  // that a large card does not take fresh memory every second.
   explicit FaceCache(std::size_t budgetBytes) : budget_(budgetBytes) {}
 
   // Paints a face into the image given, which may hold an old face's pixels.

@@ -189,8 +189,9 @@ void blendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t w, b
 // row `under` (a face's row): the row whose centre lies `distance` pixels
 // from the middle shows the face's row `distance / squeeze` from the middle,
 // interpolated between two rows. Rows past the face's edge are transparent.
+// `under` may be `row` itself; `scratch` holds two rows of a packed face.
 void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze,
-                      const std::uint32_t* under, std::uint32_t* row) {
+                      const std::uint32_t* under, std::uint32_t* row, std::uint32_t* scratch) {
   const int size = face.height;
   const int width = face.width;
   const double half = size / 2.0;
@@ -202,8 +203,8 @@ void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze,
   }
   const int r0 = static_cast<int>(std::floor(source));
   const auto w = static_cast<std::uint32_t>(std::lround((source - r0) * 256));
-  const std::uint32_t* a = r0 >= 0 ? &face.pixels[std::size_t(r0) * width] : nullptr;
-  const std::uint32_t* b = r0 + 1 < size ? &face.pixels[std::size_t(r0 + 1) * width] : nullptr;
+  const std::uint32_t* a = r0 >= 0 ? face.row(r0, scratch) : nullptr;
+  const std::uint32_t* b = r0 + 1 < size ? face.row(r0 + 1, scratch + width) : nullptr;
   // Past the first or the last row the face is transparent: the row there
   // fades towards nothing.
   blendRow(a ? a : b, b ? b : a, a ? w : 256 - w, !a || !b, under, row, width);
@@ -211,11 +212,69 @@ void blendSqueezedRow(const Image& face, bool upper, int y, double squeeze,
 
 // A face's row on black: a premultiplied pixel over black is the pixel itself.
 void copyRow(const Image& face, int y, std::uint32_t* row) {
-  const std::uint32_t* source = &face.pixels[std::size_t(y) * face.width];
+  const std::uint32_t* source = face.row(y, row);
   for (int x = 0; x < face.width; ++x) row[x] = source[x] & 0x00ffffff;
 }
 
+// A packed row is a list of tokens: (n << 1 | 1) and a colour for n pixels
+// of that colour, (n << 1) and the n pixels themselves.
+constexpr int kShortestRun = 3;
+
 }  // namespace
+
+const std::uint32_t* Image::row(int y, std::uint32_t* scratch) const {
+  if (packed.empty()) return &pixels[std::size_t(y) * width];
+  const std::uint32_t* token = &packed[rowStart[y]];
+  for (std::uint32_t* out = scratch; out < scratch + width;) {
+    const std::uint32_t n = *token >> 1;
+    if (*token++ & 1) {
+      std::fill_n(out, n, *token++);
+    } else {
+      std::copy_n(token, n, out);
+      token += n;
+    }
+    out += n;
+  }
+  return scratch;
+}
+
+bool packImage(Image& image) {
+  if (image.pixels.empty()) return false;
+  std::vector<std::uint32_t> packed, rowStart;
+  rowStart.reserve(image.height);
+  const std::size_t whole = image.pixels.size();
+  for (int y = 0; y < image.height; ++y) {
+    rowStart.push_back(static_cast<std::uint32_t>(packed.size()));
+    const std::uint32_t* p = &image.pixels[std::size_t(y) * image.width];
+    int x = 0, stretch = 0;  // pixels from x - stretch to x not yet written
+    const auto endStretch = [&] {
+      if (stretch == 0) return;
+      packed.push_back(static_cast<std::uint32_t>(stretch) << 1);
+      packed.insert(packed.end(), p + x - stretch, p + x);
+      stretch = 0;
+    };
+    while (x < image.width) {
+      int run = 1;
+      while (x + run < image.width && p[x + run] == p[x]) ++run;
+      if (run >= kShortestRun) {
+        endStretch();
+        packed.push_back(static_cast<std::uint32_t>(run) << 1 | 1);
+        packed.push_back(p[x]);
+      } else {
+        stretch += run;
+      }
+      x += run;
+    }
+    endStretch();
+    // No saving: the image stays whole.
+    if (packed.size() + rowStart.size() >= whole) return false;
+  }
+  packed.shrink_to_fit();
+  image.packed = std::move(packed);
+  image.rowStart = std::move(rowStart);
+  std::vector<std::uint32_t>().swap(image.pixels);  // its memory given back
+  return true;
+}
 
 Image paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& colours) {
   Image face;
@@ -229,6 +288,8 @@ void paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& c
   face.width = face.height = size;
   // Every pixel is written below: storage of the same size is taken as it is.
   face.pixels.resize(std::size_t(size) * size);
+  face.packed.clear();
+  face.rowStart.clear();
   const Rgb label = rgb(glyphs.labelIsAm ? colours.am : colours.pm);
   const double radius = kCornerRadius * size / kCardUnits;
   std::uint32_t shades[256];  // one row's colour for each coverage of the number
@@ -266,19 +327,25 @@ void composeCard(const Image& oldFace, const Image& newFace, const FlipFrame& fr
   const int half = size / 2;
   rows.top = std::max(rows.top, 0);
   rows.bottom = std::min(rows.bottom, size);
+  // Two rows of a packed face, blended into a third: the under row is
+  // unpacked straight into the output row, and blended there.
+  std::vector<std::uint32_t> scratch;
+  if (!oldFace.packed.empty() || !newFace.packed.empty()) {
+    scratch.resize(2 * std::size_t(std::max(oldFace.width, newFace.width)));
+  }
   for (int y = rows.top; y < rows.bottom; ++y) {
     std::uint32_t* row = out + std::size_t(y) * stride;
-    const auto rowOf = [y](const Image& face) { return &face.pixels[std::size_t(y) * face.width]; };
     if (y < half) {
       if (frame.phase == FlipFrame::Phase::kFolding && frame.oldUpper > 0) {
-        blendSqueezedRow(oldFace, true, y, frame.oldUpper, rowOf(newFace), row);
+        blendSqueezedRow(oldFace, true, y, frame.oldUpper, newFace.row(y, row), row,
+                         scratch.data());
       } else {
         copyRow(newFace, y, row);
       }
     } else if (frame.phase == FlipFrame::Phase::kDone) {
       copyRow(newFace, y, row);
     } else if (frame.phase == FlipFrame::Phase::kUnfolding && frame.newLower > 0) {
-      blendSqueezedRow(newFace, false, y, frame.newLower, rowOf(oldFace), row);
+      blendSqueezedRow(newFace, false, y, frame.newLower, oldFace.row(y, row), row, scratch.data());
     } else {
       copyRow(oldFace, y, row);
     }

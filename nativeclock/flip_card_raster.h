@@ -13,13 +13,27 @@
 namespace tessaly::flipclock {
 
 // Pixels 0xAARRGGBB, premultiplied, rows from the top: the layout of a 32-bit
-// top-down device-independent bitmap.
+// top-down device-independent bitmap. A packed image (packImage) keeps each
+// row as runs of one colour and stretches of pixels as they are instead.
 struct Image {
   int width = 0;
   int height = 0;
-  std::vector<std::uint32_t> pixels;
-  bool empty() const { return pixels.empty(); }
+  std::vector<std::uint32_t> pixels;    // every pixel; empty when packed
+  std::vector<std::uint32_t> packed;    // the rows' runs and stretches
+  std::vector<std::uint32_t> rowStart;  // where each row starts in `packed`
+  bool empty() const { return pixels.empty() && packed.empty(); }
+  // The memory it holds.
+  std::size_t bytes() const {
+    return (pixels.capacity() + packed.capacity() + rowStart.capacity()) * sizeof(std::uint32_t);
+  }
+  // Row y: in place, or unpacked into `scratch` (width pixels).
+  const std::uint32_t* row(int y, std::uint32_t* scratch) const;
 };
+
+// Packs `image` when that takes less memory (a card face, mostly runs of one
+// colour a row, packs to a small part of its size); false when it stays as it
+// is. composeCard reads a packed face as it reads a whole one.
+bool packImage(Image& image);
 
 // What the platform's text renderer drew for one card value, white on black,
 // at the card's own size (size x size, 0..255 per pixel): the number, and the

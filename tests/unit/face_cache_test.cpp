@@ -7,13 +7,19 @@ namespace {
 
 constexpr std::size_t kFaceBytes = 10 * 10 * 4;
 
+// A 10 x 10 face numbered `n`; with `plain`, of one colour, which packs to a
+// small part of its size; else every pixel differs, and it does not pack.
+void numberedFace(Image& face, int n, bool plain) {
+  face.width = face.height = 10;
+  face.pixels.resize(100);
+  for (std::uint32_t i = 0; i < 100; ++i) face.pixels[i] = std::uint32_t(n) << 16 | (plain ? 0 : i);
+}
+
 struct Counting {
   int painted = 0;
+  bool plain = false;
   FaceCache::Painter painter() {
-    return [this](Image& face) {
-      ++painted;
-      face = Image{10, 10, std::vector<std::uint32_t>(100, std::uint32_t(painted))};
-    };
+    return [this](Image& face) { numberedFace(face, ++painted, plain); };
   }
 };
 
@@ -76,25 +82,43 @@ TEST(FaceCache, PastItsBudgetPaintsOverOnlyFacesNobodyHolds) {
   const Image* given = nullptr;  // the image the last paint was given
   const FaceCache::Painter paint = [&](Image& face) {
     given = &face;
-    ++painted;
-    face.width = face.height = 10;
-    face.pixels.assign(100, std::uint32_t(painted));
+    numberedFace(face, ++painted, false);
   };
   auto shown = cache.face(look, {"00", ""}, paint);
   auto next = cache.face(look, {"01", ""}, paint);
   // Both are held: neither is painted over.
   EXPECT_NE(next, shown);
-  EXPECT_EQ(shown->pixels[0], 1u);
-  EXPECT_EQ(next->pixels[0], 2u);
+  EXPECT_EQ(shown->pixels[1], 1u << 16 | 1);
+  EXPECT_EQ(next->pixels[1], 2u << 16 | 1);
   // The flip ends: the old face is let go, and the one after next takes its place.
   const Image* old = shown.get();
   shown = std::move(next);
   next = cache.face(look, {"02", ""}, paint);
   EXPECT_EQ(given, old);
   EXPECT_EQ(next.get(), old);
-  EXPECT_EQ(shown->pixels[0], 2u);
-  EXPECT_EQ(next->pixels[0], 3u);
+  EXPECT_EQ(shown->pixels[1], 2u << 16 | 1);
+  EXPECT_EQ(next->pixels[1], 3u << 16 | 1);
   EXPECT_EQ(cache.keptFaces(), 0u);
+}
+
+TEST(FaceCache, PastThreeQuartersOfItsBudgetKeepsFacesPacked) {
+  FaceCache cache(5 * kFaceBytes);
+  Counting paint;
+  paint.plain = true;
+  const FaceLook look{10, 1, false};
+  std::vector<std::shared_ptr<const Image>> faces;
+  for (const char* v : {"00", "01", "02", "03", "04", "05", "06", "07"}) {
+    faces.push_back(cache.face(look, {v, ""}, paint.painter()));
+  }
+  // Three whole faces come to three quarters; the rest, packed, all fit.
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    EXPECT_EQ(faces[i]->packed.empty(), i < 3) << i;
+    std::uint32_t row[10];
+    EXPECT_EQ(faces[i]->row(9, row)[9], std::uint32_t(i + 1) << 16) << i;
+  }
+  EXPECT_EQ(cache.keptFaces(), faces.size());
+  EXPECT_LE(cache.keptBytes(), 5 * kFaceBytes);
+  EXPECT_EQ(cache.face(look, {"07", ""}, paint.painter()), faces.back());
 }
 
 }  // namespace

@@ -98,5 +98,41 @@ TEST(FlipCardRaster, OnlyTheGivenRowsAreWritten) {
   EXPECT_EQ(out[20 * kSize + 45], 0xdeadbeefu);
 }
 
+TEST(FlipCardRaster, PackedFacesComposeToTheSamePixels) {
+  // A face with a number and a label, and one of noise, which does not pack.
+  CardGlyphs labelled = block(30, 55);
+  labelled.label.assign(kSize * kSize, 0);
+  for (int y = 5; y < 12; ++y) {
+    for (int x = 8; x < 20; ++x) labelled.label[y * kSize + x] = std::uint8_t(x * 20);
+  }
+  CardGlyphs noise = block(0, 0);
+  for (std::size_t i = 0; i < noise.number.size(); ++i)
+    noise.number[i] = std::uint8_t(i * 37 % 251);
+  const Image oldWhole = paintFace(labelled, 1.2), newWhole = paintFace(block(60, 70), 0.8);
+  Image oldPacked = oldWhole, newPacked = newWhole, noisy = paintFace(noise, 1.0);
+  ASSERT_TRUE(packImage(oldPacked));
+  ASSERT_TRUE(packImage(newPacked));
+  EXPECT_LT(oldPacked.bytes() * 4, oldWhole.bytes());
+  const std::vector<std::uint32_t> noisyPixels = noisy.pixels;
+  EXPECT_FALSE(packImage(noisy));
+  EXPECT_EQ(noisy.pixels, noisyPixels);
+
+  const FlipFrame frames[] = {
+      {FlipFrame::Phase::kFolding, 1, 0},
+      {FlipFrame::Phase::kFolding, 0.63, 0},
+      {FlipFrame::Phase::kFolding, 0.05, 0},
+      {FlipFrame::Phase::kUnfolding, 0, 0.02},
+      {FlipFrame::Phase::kUnfolding, 0, 0.5},
+      {FlipFrame::Phase::kUnfolding, 0, 1},
+      {},
+  };
+  for (const FlipFrame& frame : frames) {
+    const auto whole = compose(oldWhole, newWhole, frame);
+    EXPECT_EQ(compose(oldPacked, newPacked, frame), whole);
+    EXPECT_EQ(compose(oldPacked, newWhole, frame), whole);
+    EXPECT_EQ(compose(oldWhole, newPacked, frame), whole);
+  }
+}
+
 }  // namespace
 }  // namespace tessaly::flipclock
