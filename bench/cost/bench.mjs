@@ -13,7 +13,8 @@
 // assets/clock/clock.html (--page overrides).
 // Absolute figures drift on a shared machine; the ratios within one run are
 // what counts. The page without seconds and the blank page are measured for a
-// minute at least, since such a page changes once a minute.
+// minute at least, since such a page changes once a minute, and so is the idle
+// program, whose figure is a few clock ticks.
 //
 // The drawn clock is measured after its first minute, once it has painted
 // the faces it keeps.
@@ -54,9 +55,9 @@ const perMinute = (ms, seconds) => (ms * 60) / seconds / 1000;
 
 // The Wine parts run in a child process each (bench/cost/wine_part.mjs): the
 // e2e harness reads its build folder once, when it is loaded.
-function winePart(build, args) {
+function winePart(build, args, seconds = secs) {
   return new Promise((ok, fail) => {
-    const child = spawn(process.execPath, [here('wine_part.mjs'), ...args, '--secs', String(secs)],
+    const child = spawn(process.execPath, [here('wine_part.mjs'), ...args, '--secs', String(seconds)],
       { env: { ...process.env, TESSALY_BUILD_DIR: build }, stdio: ['ignore', 'pipe', 'inherit'] });
     let out = '';
     child.stdout.on('data', (d) => { out += d; });
@@ -143,7 +144,9 @@ for (let round = 1; round <= rounds; round++) {
   const empty = await winePart(currentBuild, ['empty']);
   note('1920x1080 empty full-screen window resident MB', empty.rssKb / 1024, round);
   for (const b of builds) {
-    const idle = await winePart(b.dir, ['idle']);
+    // A minute at least: the idle program takes a few of the system's 10 ms
+    // clock ticks a minute, and over 20 s one tick more or less is 30 ms/min.
+    const idle = await winePart(b.dir, ['idle'], Math.max(secs, 60));
     note(`idle program (${b.name}) tessaly.exe CPU ms/min`, idle.app * 1000, round);
     note(`idle program (${b.name}) wineserver CPU ms/min`, idle.server * 1000, round);
   }
@@ -172,7 +175,7 @@ for (let round = 1; round <= rounds; round++) {
 rmSync(scratch, { recursive: true, force: true });
 
 console.log('');
-console.log(`mean of ${rounds} round(s), ${secs} s per figure (60 s at least without seconds)`);
+console.log(`mean of ${rounds} round(s), ${secs} s per figure (60 s at least without seconds and idle)`);
 for (const what of [...new Set(results.map((r) => r.what))]) {
   const vs = results.filter((r) => r.what === what).map((r) => r.value);
   const mean = vs.reduce((a, b) => a + b, 0) / vs.length;
