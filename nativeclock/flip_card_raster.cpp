@@ -288,8 +288,9 @@ void paintFace(const CardGlyphs& glyphs, double brightness, const CardColours& c
   face.width = face.height = size;
   // Every pixel is written below: storage of the same size is taken as it is.
   face.pixels.resize(std::size_t(size) * size);
-  face.packed.clear();
-  face.rowStart.clear();
+  // A face packed before gives its runs' memory back (bytes() counts it).
+  std::vector<std::uint32_t>().swap(face.packed);
+  std::vector<std::uint32_t>().swap(face.rowStart);
   const Rgb label = rgb(glyphs.labelIsAm ? colours.am : colours.pm);
   const double radius = kCornerRadius * size / kCardUnits;
   std::uint32_t shades[256];  // one row's colour for each coverage of the number
