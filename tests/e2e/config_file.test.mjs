@@ -9,7 +9,7 @@ import path from 'node:path';
 import { startDisplay, Session, waitFor, sleep, haveBuild, buildDir } from './lib/harness.mjs';
 import {
   clockWindows, bothHidden, moveUntil, dismissClock, openSettings, openTrayMenu, chooseTrayItem,
-  helperExe,
+  helperExe, answerBox,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -74,9 +74,7 @@ test('a read-only config.ini: the settings move to the per-user file, the window
       await dismissClock(s, await clockWindows(s));
       await chooseTrayItem(s, await openTrayMenu(s), 1);  // 设置
       // Where the settings are now kept is said as the window opens.
-      await s.waitForWindow('^信息：$');
-      await s.xdotool('key', 'Return');
-      await s.waitForNoWindow('^信息：$');
+      await answerBox(s, '信息：');
       await flipHourSwitch(s, await s.waitForWindow('^设置窗口$'));
       const perUser = path.join(s.prefix, 'drive_c/users', process.env.USER || 'root',
         'AppData/Roaming/Tessaly/config.ini');

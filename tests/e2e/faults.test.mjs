@@ -10,7 +10,7 @@ import { spawnSync } from 'node:child_process';
 import { startDisplay, Session, waitFor, sleep, haveBuild } from './lib/harness.mjs';
 import {
   brightness, closeButton, clockUp, clockWindows, dismissClock, helperExe, idleWithIcon, openTrayMenu, chooseTrayItem, postTo,
-  waitForFace, doubleClickIcon, trayStrip, trayIconYellowPixels,
+  waitForFace, doubleClickIcon, trayStrip, trayIconYellowPixels, answerBox,
 } from './lib/clock_screen.mjs';
 import { haveRuntime, installRuntime, runtimeVersion } from './lib/runtime.mjs';
 import { hotkeyWindows, hotkeyLeave, hotkeyEnter, hotkeyEntryLoading, motionLeave, holdings, loadChecksOver } from './lib/soak.mjs';
@@ -226,9 +226,7 @@ test('config.ini held without sharing, then deleted, and a patch without a tempo
       await click(180, 31);  // 选择框EX2: start with Windows
       // The file could not take it: the change is refused with a message and
       // the file is as it was.
-      await s.waitForWindow('^信息：$');
-      await s.xdotool('key', 'Return');
-      await s.waitForNoWindow('^信息：$');
+      await answerBox(s, '信息：');
       assert.equal(await configValue(s, '是否自启'), '假');
       assert.equal(await s.regQuery(runKey, 'Tessaly'), null, 'Windows starts it no more than the file says');
 

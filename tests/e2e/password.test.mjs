@@ -9,7 +9,7 @@ import path from 'node:path';
 import { startDisplay, Session, waitFor, haveBuild } from './lib/harness.mjs';
 import {
   cursorShown, clockWindows, clockUp, viewable, bothHidden, moveUntil, findTrayMenu, trayCallback,
-  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText, helperExe,
+  mouse, postTo, dismissClock, openSettings, openTrayMenu, chooseTrayItem, typeText, helperExe, answerBox,
 } from './lib/clock_screen.mjs';
 
 let display;
@@ -202,9 +202,7 @@ test('the settings window refuses a password code page 936 cannot hold; the last
       await s.xdotool(onPage(352, 64), 'key', 'End');
       // Stored by best fit, "secretä" would be opened by "secreta".
       await typeText(s, 'ä');
-      await s.waitForWindow('^信息：$');
-      await s.xdotool('key', 'Return');
-      await s.waitForNoWindow('^信息：$');
+      await answerBox(s, '信息：');
       await s.xdotool('mousemove', win.x + 432, win.y + 20, 'click', '1');  // 按钮EX1
       await s.waitForNoWindow('^设置窗口$');
 

@@ -8,7 +8,7 @@ import path from 'node:path';
 import { execFile } from 'node:child_process';
 import { promisify } from 'node:util';
 import { startDisplay, Session, waitFor, sleep, haveBuild, root } from './lib/harness.mjs';
-import { clockWindows, dismissClock, openSettings, moveUntil, bothHidden, helperExe } from './lib/clock_screen.mjs';
+import { clockWindows, dismissClock, openSettings, moveUntil, bothHidden, helperExe, answerBox } from './lib/clock_screen.mjs';
 
 const run = promisify(execFile);
 
@@ -163,8 +163,7 @@ test('an emptied password is never stored: leaving the box or closing the window
       const refused = async () => {
         await s.waitForWindow('^信息：$');
         assert.equal(await configValue(s, '屏保密码'), 'secret', 'the emptied box was stored');
-        await s.xdotool('key', 'Return');
-        await s.waitForNoWindow('^信息：$');
+        await answerBox(s, '信息：');
       };
 
       // The focus leaves the box (to the tab titles).
@@ -182,8 +181,7 @@ test('an emptied password is never stored: leaving the box or closing the window
       await s.xdotool('key', 'alt+F4');
       await s.waitForWindow('^信息：$');
       assert.equal(await configValue(s, '屏保密码'), secretx, 'the emptied box was stored');
-      await s.xdotool('key', 'Return');
-      await s.waitForNoWindow('^信息：$');
+      await answerBox(s, '信息：');
       await s.waitForNoWindow('^设置窗口$');
       assert.equal(await configValue(s, '屏保密码'), secretx, 'the first-run password came back');
       assert.equal(s.app.proc.exitCode, null);
@@ -199,8 +197,7 @@ test('ticking the password switch over the first-run password asks for one of th
       await s.xdotool(onPage(192, 65));  // 选择框EX4
       await s.waitForWindow('^信息：$');
       assert.equal(await configValue(s, '是否密码'), '假', 'switched on over k3vt');
-      await s.xdotool('key', 'Return');
-      await s.waitForNoWindow('^信息：$');
+      await answerBox(s, '信息：');
       // The focus is in the password box: what is typed now is the password.
       await s.xdotool('key', 'End', 'shift+Home', 'BackSpace');
       await s.xdotool('type', '--delay', '40', 'mine9');

@@ -146,9 +146,19 @@ export async function doubleClickIcon(s) {
 }
 
 // The tray menu: the small window of ours that the icon's right-click brings up.
+// The icon is waited for first: just after the clock goes, the taskbar may not
+// have drawn it again yet. A right-click the desktop lost under load is made
+// again once, as a user would, after the menu has had time to come.
 export async function openTrayMenu(s) {
-  await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
-  return findTrayMenu(s, 5000);
+  await waitFor(() => trayIconYellowPixels(s), { what: 'the clock icon in the tray' });
+  for (let attempt = 0; ; ++attempt) {
+    await s.xdotool('mousemove', trayIcon.x, trayIcon.y, 'click', '3');
+    try {
+      return await findTrayMenu(s, 5000);
+    } catch (e) {
+      if (attempt > 0) throw e;
+    }
+  }
 }
 
 export async function findTrayMenu(s, timeout) {
@@ -177,6 +187,18 @@ export async function openSettings(s) {
   await chooseTrayItem(s, menu, 1);
   await waitFor(async () => !(await s.windowInfo(menu.id)).viewable, { what: 'the menu closed' });
   return s.waitForWindow('^设置窗口$');
+}
+
+// Answers a message box of ours with a key and waits for it to close. The key
+// waits until the box is the foreground window: X maps the box a moment before
+// Windows makes it so, and a key sent in between goes to the window behind.
+export async function answerBox(s, title, key = 'Return') {
+  await s.waitForWindow(`^${title}$`);
+  const exe = await helperExe('window_order');
+  await waitFor(async () => /foreground=1/.test((await s.wine([exe, title, title])).stdout),
+    { what: `${title} in the foreground`, timeout: 10000 });
+  await s.xdotool('key', key);
+  await s.waitForNoWindow(`^${title}$`);
 }
 
 // The tips the desktop's tooltips show or showed last, as shown (trailing
